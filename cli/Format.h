@@ -1,0 +1,22 @@
+// Text forms of record values for the command-line tool's CSV and JSON.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+// Shortest decimal that reads back to the same float ("4", "1.8333334");
+// "nan", "inf" and "-inf" for the values a damaged file may hold.
+std::string FormatReal(float value);
+
+// A CSV field, quoted as RFC 4180 asks when it holds a comma, quote or line break.
+std::string CsvField(std::string_view text);
+
+// A JSON string literal with quotes, escaping what JSON requires.
+std::string JsonString(std::string_view utf8);
+
+// A JSON number for a real; null where JSON has no number for it.
+std::string JsonReal(float value);
+
+}  // namespace vorn

@@ -1,0 +1,22 @@
+# Turns assets/item-wordings.txt into a C++ array at configure time, so the
+# wordings stay data while the core library stays free of resource systems.
+function(vorn_embed_item_wordings source output)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${source}")
+  file(STRINGS "${source}" lines ENCODING UTF-8)
+  set(entries "")
+  set(count 0)
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#" OR line STREQUAL "")
+      continue()
+    endif()
+    string(REPLACE "\\" "\\\\" line "${line}")
+    string(REPLACE "\"" "\\\"" line "${line}")
+    string(APPEND entries "    \"${line}\",\n")
+    math(EXPR count "${count} + 1")
+  endforeach()
+  if(NOT count EQUAL 15)
+    message(FATAL_ERROR "${source} must hold 15 wordings, found ${count}")
+  endif()
+  file(CONFIGURE OUTPUT "${output}" CONTENT
+"// Made from assets/item-wordings.txt by cmake/EmbedItemWordings.cmake.\n#include \"core/Scoring.h\"\n\nnamespace vorn {\nconst char* const ItemWordings[ItemCount] = {\n${entries}};\n}  // namespace vorn\n" @ONLY)
+endfunction()

@@ -1,0 +1,39 @@
+// The item table of the questionnaire and the one routine that scores the
+// answers of a record into its score blocks and item values.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "core/ClientRecord.h"
+
+namespace vorn {
+
+struct TItemInfo {
+  std::string Subscale;  // "BS", "NF", "SC" or "PI"
+  std::string Wording;   // the question as the patient reads it (UTF-8)
+  bool Reversed = false;
+};
+
+extern std::array<TItemInfo, ItemCount> ItemTable;
+
+// Item numbers (1-based) that the record's flags can leave out of scoring.
+inline constexpr int TelephoneItem = 11;
+inline constexpr int CostItem = 14;
+
+void InitItemTable();
+
+// Scores ClientRecord from its answers and flags; ScoreRecord does the same
+// for any record.
+void ScoreClientRecord();
+void ScoreRecord(TClientRecord& record);
+
+// Display name of a score block: "Global", "Positive Effect", ...
+const char* ScoreBlockName(int block);
+// Subscale code of a subscale block (1..4): "BS", "SC", "NF", "PI".
+const char* ScoreBlockCode(int block);
+
+// The fifteen wordings, in item order (the data of assets/item-wordings.txt).
+extern const char* const ItemWordings[ItemCount];
+
+}  // namespace vorn

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Installs what VORN needs on Debian 12, configures the build folder once and
+# builds incrementally. Sourced by run.sh and test.sh.
+set -euo pipefail
+
+VORN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+VORN_BUILD="${VORN_BUILD:-$VORN_ROOT/build}"
+
+VORN_PACKAGES=(
+  g++ cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-liberation xvfb xauth xdotool poppler-utils
+)
+
+vorn_missing_packages() {
+  local missing=()
+  for package in "${VORN_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+  done
+  echo "${missing[@]:-}"
+}
+
+vorn_install_packages() {
+  local missing
+  missing="$(vorn_missing_packages)"
+  [ -z "$missing" ] && return 0
+  local sudo=""
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null; then
+      sudo="sudo"
+    else
+      echo "VORN needs these Debian packages: $missing" >&2
+      echo "Install them as root: apt-get install $missing" >&2
+      exit 1
+    fi
+  fi
+  echo "Installing: $missing"
+  $sudo apt-get update -qq
+  # shellcheck disable=SC2086
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
+}
+
+vorn_build() {
+  if [ ! -f "$VORN_BUILD/build.ninja" ]; then
+    cmake -S "$VORN_ROOT" -B "$VORN_BUILD" -G Ninja "$@"
+  fi
+  cmake --build "$VORN_BUILD"
+}
+
+vorn_install_packages

@@ -1,0 +1,136 @@
+// vorn-cli end to end: the real binary on files that the test makes.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/ClientRecord.h"
+#include "core/Scoring.h"
+#include "core/TextFields.h"
+#include "tests/support/TempDir.h"
+
+namespace vorn {
+namespace {
+
+using test::ReadBytes;
+using test::RecordBytes;
+using test::TempDir;
+using test::WriteBytes;
+
+struct CliResult {
+  int Exit;
+  std::string Out, Err;
+};
+
+class CliTest : public ::testing::Test {
+ protected:
+  CliResult Run(const std::string& args) {
+    std::string out = Dir.File("stdout"), err = Dir.File("stderr");
+    std::string command = std::string("'") + VORN_CLI_PATH + "' " + args + " >'" + out + "' 2>'" + err + "'";
+    int status = std::system(command.c_str());
+    return {WEXITSTATUS(status), ReadBytes(out), ReadBytes(err)};
+  }
+
+  std::string MakeFile(const std::string& name, const TClientRecord& record) {
+    std::string path = Dir.File(name);
+    WriteBytes(path, RecordBytes(record));
+    return path;
+  }
+
+  TempDir Dir;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
+}
+
+constexpr const char* Header =
+    "file,test_date,omit_cost,hears_well,global_mean,global_count,global_missing,bs_mean,bs_count,bs_missing,"
+    "sc_mean,sc_count,sc_missing,nf_mean,nf_count,nf_missing,pi_mean,pi_count,pi_missing,item1,item2,item3,"
+    "item4,item5,item6,item7,item8,item9,item10,item11,item12,item13,item14,item15";
+
+TEST_F(CliTest, ScoreWritesOneRowPerFileScoredAfresh) {
+  TClientRecord r;
+  NewRecord(r);
+  WriteTextField(r.TestDate, "01/02/2026");
+  std::memcpy(r.Responses, "ADBDBBDDBBDDDDD", 15);  // BS: 1,2,2,2,2,2
+  std::string path = MakeFile("a.VRN", r);           // stored scores are all zero
+
+  CliResult result = Run("score '" + path + "'");
+  EXPECT_EQ(result.Exit, 0) << result.Err;
+  std::vector<std::string> lines = Lines(result.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], Header);
+  EXPECT_EQ(lines[1], path + ",01/02/2026,0,0,3.1333334,15,0,1.8333334,6,0,4,3,0,4,3,0,4,3,0,1,4,2,4,2,2,4,4,2,2,4,4,4,4,4");
+
+  result = Run("score --stored '" + path + "'");
+  EXPECT_EQ(Lines(result.Out)[1], path + ",01/02/2026,0,0" + std::string(",0,0,0") + ",0,0,0,0,0,0,0,0,0,0,0,0" +
+                                      ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
+}
+
+TEST_F(CliTest, IdentifyAddsQuotedNamesInUtf8) {
+  TClientRecord r = test::FullRecord();  // last name "Müller" in Windows-1252
+  WriteTextField(r.FirstName, "Ann, \"Jo\"");
+  std::string path = MakeFile("b.VRN", r);
+  CliResult result = Run("score --identify '" + path + "'");
+  std::vector<std::string> lines = Lines(result.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[0].starts_with("file,last_name,first_name,mi,id,test_date,")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with(path + ",M\u00fcller,\"Ann, \"\"Jo\"\"\",K,A-1007,")) << lines[1];
+}
+
+TEST_F(CliTest, BadFilesAreReportedAndTheOthersStillScored) {
+  std::string good = MakeFile("good.VRN", test::FullRecord());
+  std::string shortFile = Dir.File("short.VRN");
+  WriteBytes(shortFile, std::string(100, 'Q'));
+  std::string missing = Dir.File("missing.VRN");
+  CliResult result = Run("score '" + shortFile + "' '" + missing + "' '" + Dir.Path() + "' '" + good + "'");
+  EXPECT_EQ(result.Exit, 1);
+  std::vector<std::string> lines = Lines(result.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].substr(0, good.size() + 1), good + ",");
+  std::vector<std::string> errors = Lines(result.Err);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_NE(errors[0].find(shortFile + ": the file is 100 bytes long"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find(missing + ": No such file"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find("Is a directory"), std::string::npos) << errors[2];
+}
+
+TEST_F(CliTest, UsageErrorsExitTwo) {
+  for (const char* args : {"", "score", "score --bogus x", "frobnicate", "dump", "dump a b"}) {
+    SCOPED_TRACE(args);
+    CliResult result = Run(args);
+    EXPECT_EQ(result.Exit, 2);
+    EXPECT_NE(result.Err.find("Usage: vorn-cli"), std::string::npos);
+  }
+  CliResult help = Run("--help");
+  EXPECT_EQ(help.Exit, 0);
+  EXPECT_NE(help.Out.find("Usage: vorn-cli"), std::string::npos);
+  EXPECT_EQ(Run("--version").Out, "vorn-cli " VORN_VERSION "\n");
+}
+
+TEST_F(CliTest, DumpPrintsTheWholeRecordAsJson) {
+  TClientRecord r = test::FullRecord();
+  r.Responses[14] = 'N';
+  r.ItemScores[0] = __builtin_nanf("");
+  std::string path = MakeFile("c.VRN", r);
+  CliResult result = Run("dump '" + path + "'");
+  EXPECT_EQ(result.Exit, 0) << result.Err;
+  for (const char* expected :
+       {"\"FileMark\": \"QT\"", "\"LastName\": \"M\u00fcller\"", "\"Comments\": \"Line one\\r\\nLine \\\"two\\\"\"",
+        "\"RightEarHAType\": 4", "\"Binaural\": 1", "\"OtherText\": \"Bluetooth\"",
+        "\"Reserved\": \"0000000000000000000000000000000000000000\"", "\"Responses\": \"ABCDEFGABCDEFGN\"",
+        "\"Scores\": [{\"Count\": 15, \"Missing\": 0, \"Total\": 51, \"Mean\": 3.4}, {\"Count\": 6,",
+        "\"ItemScores\": [null, 6, 3, "}) {
+    EXPECT_NE(result.Out.find(expected), std::string::npos) << expected << "\n" << result.Out;
+  }
+  EXPECT_EQ(Run("dump '" + Dir.File("none.VRN") + "'").Exit, 1);
+}
+
+}  // namespace
+}  // namespace vorn

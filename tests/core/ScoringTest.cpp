@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/ClientRecord.h"
+#include "core/Scoring.h"
+#include "tests/support/TempDir.h"
+
+namespace vorn {
+namespace {
+
+struct Expected {
+  int Count, Missing, Total;
+  float Mean;
+};
+
+struct ScoringCase {
+  const char* Name;
+  const char* Responses;  // 15 bytes
+  int OmitCostItem;
+  int HearsWell;
+  Expected Blocks[ScoreBlockCount];  // global, BS, SC, NF, PI
+};
+
+class ScoringTableTest : public ::testing::TestWithParam<ScoringCase> {};
+
+TEST_P(ScoringTableTest, ScoresEveryBlock) {
+  const ScoringCase& c = GetParam();
+  InitItemTable();
+  NewClientRecord();
+  std::memcpy(ClientRecord.Responses, c.Responses, 15);
+  ClientRecord.OmitCostItem = c.OmitCostItem;
+  ClientRecord.HearsWell = c.HearsWell;
+  ScoreClientRecord();
+  for (int b = 0; b < ScoreBlockCount; ++b) {
+    SCOPED_TRACE(ScoreBlockName(b));
+    const TScoreBlock& got = ClientRecord.Scores[b];
+    EXPECT_EQ(got.Count, c.Blocks[b].Count);
+    EXPECT_EQ(got.Missing, c.Blocks[b].Missing);
+    EXPECT_EQ(got.Total, c.Blocks[b].Total);
+    EXPECT_EQ(got.Mean, c.Blocks[b].Mean);  // exact float32, not near
+  }
+}
+
+// Items by subscale: BS 1 3 5 6 9 10; NF 2 7 11 (2, 7 reversed); SC 12 14 15; PI 4 8 13 (4, 13 reversed).
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScoringTableTest,
+    ::testing::Values(
+        ScoringCase{"AllD", "DDDDDDDDDDDDDDD", 0, 0, {{15, 0, 60, 4}, {6, 0, 24, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}}},
+        ScoringCase{"AllBlank", "               ", 0, 0, {{0, 1, 0, 0}, {0, 6, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}}},
+        ScoringCase{"BlankBothFlags", "               ", 1, 1, {{0, 1, 0, 0}, {0, 6, 0, 0}, {0, 2, 0, 0}, {0, 2, 0, 0}, {0, 3, 0, 0}}},
+        // Item 14 "G" is ignored under OmitCostItem: SC counts items 12 and 15 only.
+        ScoringCase{"OmitCost", "DDDDDDDDDDDDDGD", 1, 0, {{14, 0, 56, 4}, {6, 0, 24, 4}, {2, 0, 8, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}}},
+        // HearsWell 2 is not 1: item 11 ("G" = 7) still counts.
+        ScoringCase{"HearsWellTwo", "DDDDDDDDDDGDDDD", 0, 2, {{15, 0, 63, 4.2f}, {6, 0, 24, 4}, {3, 0, 12, 4}, {3, 0, 15, 5}, {3, 0, 12, 4}}},
+        ScoringCase{"HearsWellOne", "DDDDDDDDDDGDDDD", 0, 1, {{14, 0, 56, 4}, {6, 0, 24, 4}, {3, 0, 12, 4}, {2, 0, 8, 4}, {3, 0, 12, 4}}},
+        // BS values 1,2,2,2,2,2 make 11/6; lower case and "N" count as missing.
+        ScoringCase{"ElevenSixths", "AdBNBBDdBBDDDDD", 0, 0,
+                    {{12, 1, 35, 35.0f / 12.0f}, {6, 0, 11, 1.8333334f}, {3, 0, 12, 4}, {2, 1, 8, 4}, {1, 2, 4, 4}}},
+        ScoringCase{"ZeroBytes", "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 0, 0,
+                    {{0, 1, 0, 0}, {0, 6, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(ScoringTest, ReversedItemsRunTheOtherWay) {
+  InitItemTable();
+  NewClientRecord();
+  std::memcpy(ClientRecord.Responses, "AAAGAAAAAAAAGAA", 15);
+  ScoreClientRecord();
+  EXPECT_EQ(ClientRecord.ItemScores[0], 1.0f);   // item 1 "A"
+  EXPECT_EQ(ClientRecord.ItemScores[1], 7.0f);   // item 2 "A", reversed
+  EXPECT_EQ(ClientRecord.ItemScores[3], 1.0f);   // item 4 "G", reversed
+  EXPECT_EQ(ClientRecord.ItemScores[12], 1.0f);  // item 13 "G", reversed
+}
+
+TEST(ScoringTest, LeftOutAndMissingItemsScoreZero) {
+  InitItemTable();
+  NewClientRecord();
+  std::memcpy(ClientRecord.Responses, "GGGGGGGGGG GGGG", 15);
+  ClientRecord.OmitCostItem = 1;
+  ScoreClientRecord();
+  EXPECT_EQ(ClientRecord.ItemScores[10], 0.0f);
+  EXPECT_EQ(ClientRecord.ItemScores[13], 0.0f);
+  EXPECT_EQ(ClientRecord.ItemScores[14], 7.0f);
+}
+
+TEST(ScoringTest, ScoringTwiceGivesIdenticalBytesAndClearsOldResults) {
+  InitItemTable();
+  TClientRecord r = test::FullRecord();
+  std::memset(r.ItemScores, 0x7F, sizeof r.ItemScores);  // stale garbage
+  r.Scores[0].Missing = 99;
+  ScoreRecord(r);
+  std::string once = test::RecordBytes(r);
+  ScoreRecord(r);
+  EXPECT_EQ(test::RecordBytes(r), once);
+  EXPECT_EQ(r.Scores[0].Missing, 0);
+}
+
+TEST(ScoringTest, ItemTableFollowsTheQuestionnaire) {
+  InitItemTable();
+  const char* codes = "BS NF BS PI BS BS NF PI BS BS NF SC PI SC SC";
+  for (int n = 0; n < ItemCount; ++n) {
+    EXPECT_EQ(ItemTable[n].Subscale, std::string(codes + 3 * n, 2)) << "item " << n + 1;
+    EXPECT_EQ(ItemTable[n].Reversed, n == 1 || n == 3 || n == 6 || n == 12) << "item " << n + 1;
+    EXPECT_FALSE(ItemTable[n].Wording.empty());
+  }
+  EXPECT_STREQ(ScoreBlockName(GlobalBlock), "Global");
+  EXPECT_STREQ(ScoreBlockName(SCBlock), "Service and Cost");
+  EXPECT_STREQ(ScoreBlockCode(NFBlock), "NF");
+}
+
+}  // namespace
+}  // namespace vorn
