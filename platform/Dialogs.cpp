@@ -1,0 +1,128 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace vorn {
+namespace {
+
+QMessageBox::Icon IconOf(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::Warning: return QMessageBox::Warning;
+    case TMsgDlgType::Error: return QMessageBox::Critical;
+    case TMsgDlgType::Information: return QMessageBox::Information;
+    case TMsgDlgType::Confirmation: return QMessageBox::Question;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QString CaptionOf(TMsgDlgType type) {
+  switch (type) {
+    case TMsgDlgType::Warning: return QStringLiteral("Warning");
+    case TMsgDlgType::Error: return QStringLiteral("Error");
+    case TMsgDlgType::Information: return QStringLiteral("Information");
+    case TMsgDlgType::Confirmation: return QStringLiteral("Confirm");
+  }
+  return {};
+}
+
+class QtDialogs : public Dialogs {
+ public:
+  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    QMessageBox box(IconOf(type), CaptionOf(type), text, QMessageBox::NoButton, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    struct Choice {
+      TMsgDlgBtn Button;
+      QMessageBox::StandardButton Standard;
+      TModalResult Result;
+    };
+    static constexpr Choice Choices[] = {{mbYes, QMessageBox::Yes, TModalResult::Yes},
+                                         {mbNo, QMessageBox::No, TModalResult::No},
+                                         {mbOK, QMessageBox::Ok, TModalResult::Ok},
+                                         {mbCancel, QMessageBox::Cancel, TModalResult::Cancel}};
+    for (const Choice& choice : Choices)
+      if (buttons & choice.Button) box.addButton(choice.Standard);
+    if (buttons & mbCancel) box.setEscapeButton(QMessageBox::Cancel);
+    int answer = box.exec();
+    for (const Choice& choice : Choices)
+      if (answer == choice.Standard) return choice.Result;
+    return (buttons & mbCancel) ? TModalResult::Cancel : TModalResult::None;
+  }
+
+  void MessageBox(const QString& text, const QString& caption) override {
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+  }
+
+  std::optional<QString> OpenFile(const FileDialogRequest& request) override {
+    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder);
+    Setup(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);  // a name that does not exist is allowed
+    return Run(dialog);
+  }
+
+  std::optional<QString> SaveFile(const FileDialogRequest& request) override {
+    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder);
+    Setup(dialog, request);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
+    return Run(dialog);
+  }
+
+  bool Print(QPrinter& printer) override {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    return dialog.exec() == QDialog::Accepted;
+  }
+
+  void ShowException(const QString& message) override {
+    QMessageBox box(QMessageBox::Critical, QApplication::applicationName(), message, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+  }
+
+ private:
+  static void Setup(QFileDialog& dialog, const FileDialogRequest& request) {
+    // Qt's own dialog: it behaves the same on every desktop and in tests.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (!request.Filter.isEmpty()) {
+      // A filter may carry its patterns as a last, hidden group:
+      // "VORN Files (*.VRN) (*.[Vv][Rr][Nn])" shows as "VORN Files (*.VRN)".
+      dialog.setOption(QFileDialog::HideNameFilterDetails);
+      dialog.setNameFilter(request.Filter);
+    }
+    dialog.setDefaultSuffix(request.DefaultSuffix);
+    if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
+  }
+
+  static std::optional<QString> Run(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().first();
+  }
+};
+
+std::unique_ptr<Dialogs>& Installed() {
+  static std::unique_ptr<Dialogs> dialogs;
+  return dialogs;
+}
+
+}  // namespace
+
+Dialogs& TheDialogs() {
+  if (!Installed()) Installed() = MakeQtDialogs();
+  return *Installed();
+}
+
+std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> dialogs) {
+  std::swap(Installed(), dialogs);
+  return dialogs;
+}
+
+std::unique_ptr<Dialogs> MakeQtDialogs() { return std::make_unique<QtDialogs>(); }
+
+}  // namespace vorn

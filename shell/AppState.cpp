@@ -1,0 +1,34 @@
+#include "shell/AppState.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QPointer>
+
+namespace vorn {
+
+std::uint8_t Modified = 0;
+QString CurrentFilePath;
+QString CurrentFileName;
+QString DataPath;
+QString StartupPath;
+
+namespace {
+QPointer<QObject> ModifiedReceiver;
+}
+
+void SetModifiedReceiver(QObject* receiver) { ModifiedReceiver = receiver; }
+
+void MarkModified() {
+  if (Modified != 0) return;
+  Modified = 1;
+  if (ModifiedReceiver) QCoreApplication::postEvent(ModifiedReceiver, new QEvent(WM_RECORDMODIFIED));
+}
+
+// On this system the one path separator is "/"; a colon or backslash is part of a name.
+QString FolderPart(const QString& path) { return path.left(path.lastIndexOf(QChar('/')) + 1); }
+
+QString FileNamePart(const QString& path) { return path.mid(FolderPart(path).size()); }
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace vorn

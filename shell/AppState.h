@@ -1,0 +1,39 @@
+// Program-wide state of the shell that the pages share: the modified flag and
+// the current file's names.
+#pragma once
+
+#include <QEvent>
+#include <QString>
+#include <cstdint>
+#include <string>
+
+class QObject;
+
+namespace vorn {
+
+// 1 while the current record holds changes not yet written to a file.
+extern std::uint8_t Modified;
+
+// Posted to the main window when Modified goes from 0 to 1.
+inline constexpr QEvent::Type WM_RECORDMODIFIED = static_cast<QEvent::Type>(1025);
+
+// What a page calls when the user changes the record.
+void MarkModified();
+
+// The object that receives WM_RECORDMODIFIED (the main window).
+void SetModifiedReceiver(QObject* receiver);
+
+extern QString CurrentFilePath;  // as the dialog or command line gave it; empty when untitled
+extern QString CurrentFileName;  // the file-name part of CurrentFilePath
+extern QString DataPath;         // folder of the last file used, with a trailing separator
+extern QString StartupPath;      // working folder at start, with a trailing separator
+
+// Everything up to and including the last path separator; empty if none.
+QString FolderPart(const QString& path);
+// The rest of the path after FolderPart.
+QString FileNamePart(const QString& path);
+
+// A path as the system's file functions take it.
+std::string LocalPath(const QString& path);
+
+}  // namespace vorn

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace vorn {
+
+// Creates every form once, in the program's order: the main window, the about
+// box, the four pages and the report form.
+void CreateForms();
+void DestroyForms();
+
+}  // namespace vorn

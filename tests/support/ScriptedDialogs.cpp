@@ -1,0 +1,74 @@
+#include "tests/support/ScriptedDialogs.h"
+
+#include <gtest/gtest.h>
+
+namespace vorn::test {
+
+TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
+  Asked.push_back({AskedDialog::Message, text, type, buttons, {}, {}});
+  if (MessageAnswers.empty()) {
+    ADD_FAILURE() << "unexpected message box: " << text.toStdString();
+    return TModalResult::Cancel;
+  }
+  TModalResult answer = MessageAnswers.front();
+  MessageAnswers.pop_front();
+  return answer;
+}
+
+void ScriptedDialogs::MessageBox(const QString& text, const QString& caption) {
+  Asked.push_back({AskedDialog::PlainBox, text, TMsgDlgType::Information, mbOK, caption, {}});
+}
+
+std::optional<QString> ScriptedDialogs::OpenFile(const FileDialogRequest& request) {
+  Asked.push_back({AskedDialog::Open, request.Title, TMsgDlgType::Information, 0, {}, request});
+  if (FileAnswers.empty()) {
+    ADD_FAILURE() << "unexpected open dialog: " << request.Title.toStdString();
+    return std::nullopt;
+  }
+  auto answer = FileAnswers.front();
+  FileAnswers.pop_front();
+  return answer;
+}
+
+std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogRequest& request) {
+  Asked.push_back({AskedDialog::Save, request.Title, TMsgDlgType::Information, 0, {}, request});
+  if (FileAnswers.empty()) {
+    ADD_FAILURE() << "unexpected save dialog: " << request.Title.toStdString();
+    return std::nullopt;
+  }
+  auto answer = FileAnswers.front();
+  FileAnswers.pop_front();
+  return answer;
+}
+
+bool ScriptedDialogs::Print(QPrinter& printer) {
+  Asked.push_back({AskedDialog::Print, "Print", TMsgDlgType::Information, 0, {}, {}});
+  if (PrintAnswers.empty()) {
+    ADD_FAILURE() << "unexpected print dialog";
+    return false;
+  }
+  auto answer = PrintAnswers.front();
+  PrintAnswers.pop_front();
+  return answer(printer);
+}
+
+void ScriptedDialogs::ShowException(const QString& message) {
+  Asked.push_back({AskedDialog::Exception, message, TMsgDlgType::Error, mbOK, {}, {}});
+}
+
+std::vector<QString> ScriptedDialogs::Exceptions() const {
+  std::vector<QString> texts;
+  for (const AskedDialog& asked : Asked)
+    if (asked.What == AskedDialog::Exception) texts.push_back(asked.Text);
+  return texts;
+}
+
+ScriptedDialogsScope::ScriptedDialogsScope() {
+  auto script = std::make_unique<ScriptedDialogs>();
+  Script = script.get();
+  Previous = InstallDialogs(std::move(script));
+}
+
+ScriptedDialogsScope::~ScriptedDialogsScope() { InstallDialogs(std::move(Previous)); }
+
+}  // namespace vorn::test

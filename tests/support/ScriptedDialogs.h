@@ -1,0 +1,59 @@
+// A stand-in for the program's dialogs: answers from a script and records
+// every question it was asked.
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "platform/Dialogs.h"
+
+namespace vorn::test {
+
+struct AskedDialog {
+  enum Kind { Message, PlainBox, Open, Save, Print, Exception } What;
+  QString Text;  // message text, or the file dialog's title
+  TMsgDlgType Type = TMsgDlgType::Information;
+  TMsgDlgButtons Buttons = 0;
+  QString Caption;            // plain box
+  FileDialogRequest Request;  // file dialogs
+};
+
+class ScriptedDialogs : public Dialogs {
+ public:
+  // Answers, each used once in the order given. A dialog with no answer
+  // queued fails the test and is cancelled.
+  std::deque<TModalResult> MessageAnswers;
+  std::deque<std::optional<QString>> FileAnswers;
+  // The print dialog: called with the printer to set up; returns false to cancel.
+  std::deque<std::function<bool(QPrinter&)>> PrintAnswers;
+
+  std::vector<AskedDialog> Asked;
+
+  TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+  void MessageBox(const QString& text, const QString& caption) override;
+  std::optional<QString> OpenFile(const FileDialogRequest& request) override;
+  std::optional<QString> SaveFile(const FileDialogRequest& request) override;
+  bool Print(QPrinter& printer) override;
+  void ShowException(const QString& message) override;
+
+  // The texts of the exception boxes shown so far.
+  std::vector<QString> Exceptions() const;
+};
+
+// Installs a fresh ScriptedDialogs for the lifetime of this object.
+class ScriptedDialogsScope {
+ public:
+  ScriptedDialogsScope();
+  ~ScriptedDialogsScope();
+  ScriptedDialogs& operator*() { return *Script; }
+  ScriptedDialogs* operator->() { return Script; }
+
+ private:
+  ScriptedDialogs* Script;
+  std::unique_ptr<Dialogs> Previous;
+};
+
+}  // namespace vorn::test
