@@ -64,7 +64,9 @@ std::string ScoreRow(const std::string& file, const TClientRecord& r, const Scor
   return row + "\n";
 }
 
-void Write(std::FILE* out, const std::string& text) { std::fwrite(text.data(), 1, text.size(), out); }
+void Write(std::FILE* out, const std::string& text) {
+  std::fwrite(text.data(), 1, text.size(), out);
+}
 
 class JsonObjectWriter {
  public:

@@ -27,11 +27,21 @@ std::string JsonString(std::string_view utf8) {
   for (char c : utf8) {
     auto byte = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (byte < 0x20) {
           char escape[8];
@@ -45,6 +55,8 @@ std::string JsonString(std::string_view utf8) {
   return out + '"';
 }
 
-std::string JsonReal(float value) { return std::isfinite(value) ? FormatReal(value) : "null"; }
+std::string JsonReal(float value) {
+  return std::isfinite(value) ? FormatReal(value) : "null";
+}
 
 }  // namespace vorn

@@ -82,4 +82,6 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return FinishOutput(Run(argc, argv)); }
+int main(int argc, char** argv) {
+  return FinishOutput(Run(argc, argv));
+}

@@ -15,6 +15,8 @@ CivilDate Today() {
   return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void SetTodayForTesting(std::optional<CivilDate> date) { FixedToday = date; }
+void SetTodayForTesting(std::optional<CivilDate> date) {
+  FixedToday = date;
+}
 
 }  // namespace vorn

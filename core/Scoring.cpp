@@ -13,10 +13,10 @@ struct ItemDefinition {
   bool Reversed;
 };
 
-constexpr ItemDefinition ItemDefinitions[ItemCount] = {
-    {"BS", false}, {"NF", true},  {"BS", false}, {"PI", true},  {"BS", false},
-    {"BS", false}, {"NF", true},  {"PI", false}, {"BS", false}, {"BS", false},
-    {"NF", false}, {"SC", false}, {"PI", true},  {"SC", false}, {"SC", false}};
+constexpr ItemDefinition ItemDefinitions[ItemCount] = {{"BS", false}, {"NF", true},  {"BS", false}, {"PI", true},
+                                                       {"BS", false}, {"BS", false}, {"NF", true},  {"PI", false},
+                                                       {"BS", false}, {"BS", false}, {"NF", false}, {"SC", false},
+                                                       {"PI", true},  {"SC", false}, {"SC", false}};
 
 // The scoring loop compares the codes in this order; each maps to its block.
 struct SubscaleSlot {
@@ -67,7 +67,9 @@ void ScoreRecord(TClientRecord& r) {
     block.Mean = block.Count == 0 ? 0.0f : static_cast<float>(static_cast<double>(block.Total) / block.Count);
 }
 
-void ScoreClientRecord() { ScoreRecord(ClientRecord); }
+void ScoreClientRecord() {
+  ScoreRecord(ClientRecord);
+}
 
 const char* ScoreBlockName(int block) {
   static constexpr const char* Names[ScoreBlockCount] = {"Global", "Positive Effect", "Service and Cost",

@@ -34,6 +34,8 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // or the input is not valid UTF-8.
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
 
+bool IsValidUtf8(std::string_view bytes);
+
 // The Windows-1252 byte of one Unicode code point, if it has one.
 std::optional<char> CodePointToCp1252(char32_t codePoint);
 char32_t Cp1252ToCodePoint(unsigned char byte);

@@ -12,6 +12,8 @@ void WarningBeep() {
   QApplication::beep();
 }
 
-int WarningBeepCount() { return Beeps; }
+int WarningBeepCount() {
+  return Beeps;
+}
 
 }  // namespace vorn

@@ -11,20 +11,28 @@ namespace {
 
 QMessageBox::Icon IconOf(TMsgDlgType type) {
   switch (type) {
-    case TMsgDlgType::Warning: return QMessageBox::Warning;
-    case TMsgDlgType::Error: return QMessageBox::Critical;
-    case TMsgDlgType::Information: return QMessageBox::Information;
-    case TMsgDlgType::Confirmation: return QMessageBox::Question;
+    case TMsgDlgType::Warning:
+      return QMessageBox::Warning;
+    case TMsgDlgType::Error:
+      return QMessageBox::Critical;
+    case TMsgDlgType::Information:
+      return QMessageBox::Information;
+    case TMsgDlgType::Confirmation:
+      return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }
 
 QString CaptionOf(TMsgDlgType type) {
   switch (type) {
-    case TMsgDlgType::Warning: return QStringLiteral("Warning");
-    case TMsgDlgType::Error: return QStringLiteral("Error");
-    case TMsgDlgType::Information: return QStringLiteral("Information");
-    case TMsgDlgType::Confirmation: return QStringLiteral("Confirm");
+    case TMsgDlgType::Warning:
+      return QStringLiteral("Warning");
+    case TMsgDlgType::Error:
+      return QStringLiteral("Error");
+    case TMsgDlgType::Information:
+      return QStringLiteral("Information");
+    case TMsgDlgType::Confirmation:
+      return QStringLiteral("Confirm");
   }
   return {};
 }
@@ -123,6 +131,8 @@ std::unique_ptr<Dialogs> InstallDialogs(std::unique_ptr<Dialogs> dialogs) {
   return dialogs;
 }
 
-std::unique_ptr<Dialogs> MakeQtDialogs() { return std::make_unique<QtDialogs>(); }
+std::unique_ptr<Dialogs> MakeQtDialogs() {
+  return std::make_unique<QtDialogs>();
+}
 
 }  // namespace vorn

@@ -14,6 +14,8 @@ QRect WorkArea() {
   return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
-void SetWorkAreaForTesting(std::optional<QRect> area) { FixedArea = area; }
+void SetWorkAreaForTesting(std::optional<QRect> area) {
+  FixedArea = area;
+}
 
 }  // namespace vorn

@@ -16,7 +16,9 @@ namespace {
 QPointer<QObject> ModifiedReceiver;
 }
 
-void SetModifiedReceiver(QObject* receiver) { ModifiedReceiver = receiver; }
+void SetModifiedReceiver(QObject* receiver) {
+  ModifiedReceiver = receiver;
+}
 
 void MarkModified() {
   if (Modified != 0) return;
@@ -25,10 +27,16 @@ void MarkModified() {
 }
 
 // On this system the one path separator is "/"; a colon or backslash is part of a name.
-QString FolderPart(const QString& path) { return path.left(path.lastIndexOf(QChar('/')) + 1); }
+QString FolderPart(const QString& path) {
+  return path.left(path.lastIndexOf(QChar('/')) + 1);
+}
 
-QString FileNamePart(const QString& path) { return path.mid(FolderPart(path).size()); }
+QString FileNamePart(const QString& path) {
+  return path.mid(FolderPart(path).size());
+}
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string LocalPath(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 #include "entry/QEntry1.h"
 #include "graphs/GrphData.h"
 #include "report/ScorRept.h"
+#include "shell/About.h"
 #include "shell/WinMain.h"
 
 namespace vorn {
@@ -25,6 +26,7 @@ Page* CreatePage() {
 
 void CreateForms() {
   fmWinMain = new TfmWinMain();
+  fmAboutScreen = new TfmAboutScreen(fmWinMain);
   fmClientInfo = CreatePage<TfmClientInfo>();
   fmBatchEntry = CreatePage<TfmBatchEntry>();
   fmClientEdit = CreatePage<TfmClientEdit>();
@@ -37,6 +39,7 @@ void DestroyForms() {
   delete fmWinMain;  // owns the pages
   fmPrintReport = nullptr;
   fmWinMain = nullptr;
+  fmAboutScreen = nullptr;
   fmClientInfo = nullptr;
   fmBatchEntry = nullptr;
   fmClientEdit = nullptr;

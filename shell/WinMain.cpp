@@ -1,18 +1,534 @@
 #include "shell/WinMain.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/ClientRecord.h"
+#include "core/FileError.h"
+#include "core/Scoring.h"
+#include "core/TextFields.h"
+#include "entry/ClntEdit.h"
+#include "entry/Page1.h"
+#include "entry/QEntry1.h"
+#include "graphs/GrphData.h"
+#include "platform/Beep.h"
+#include "platform/Dialogs.h"
+#include "platform/Guard.h"
+#include "platform/ProfileFile.h"
+#include "platform/WorkArea.h"
+#include "report/ScorRept.h"
+#include "shell/About.h"
+#include "shell/AppState.h"
+#include "shell/ShellPictures.h"
 
 namespace vorn {
 
 TfmWinMain* fmWinMain = nullptr;
+QString CommandLineArgument;
+
+namespace {
+
+constexpr int ToolButtonWidth = 25;
+constexpr int ToolButtonHeight = 24;
+constexpr int ToolBarHeight = 33;
+
+const QString SettingsFileName = QStringLiteral("VORN2.INI");
+const QString PatientFileFilter = QStringLiteral("VORN Files (*.VRN) (*.[Vv][Rr][Nn])");
+
+// The tool bar's etched edges at top and bottom.
+class TToolBarPanel : public QWidget {
+ public:
+  using QWidget::QWidget;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QPalette& pal = palette();
+    int bottom = height() - 2;
+    for (int y : {0, bottom}) {
+      p.setPen(pal.color(QPalette::Dark));
+      p.drawLine(0, y, width(), y);
+      p.setPen(pal.color(QPalette::Light));
+      p.drawLine(0, y + 1, width(), y + 1);
+    }
+  }
+};
+
+// Upper-cases the letters a to z only, as the caption always has.
+QString AsciiUpper(const QString& text) {
+  QString upper = text;
+  for (QChar& c : upper)
+    if (c >= QChar('a') && c <= QChar('z')) c = QChar(c.unicode() - 'a' + 'A');
+  return upper;
+}
+
+FileDialogRequest PatientFileDialog(const QString& title) {
+  FileDialogRequest request;
+  request.Title = title;
+  request.Filter = PatientFileFilter;
+  request.DefaultSuffix = QStringLiteral("VRN");
+  request.ConfirmOverwrite = true;
+  return request;
+}
+
+}  // namespace
 
 TfmWinMain::TfmWinMain() {
   setObjectName("fmWinMain");
-  WindowPanel = new QWidget(this);
+  setWindowTitle("VORN v2");
+  setWindowIcon(ApplicationIcon());
+  setFont(QFont("MS Sans Serif", 8));
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  auto* client = new QWidget(this);
+  auto* column = new QVBoxLayout(client);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  CreateToolBar();
+  column->addWidget(ToolBar1);
+  WindowPanel = new QWidget(client);
   WindowPanel->setObjectName("WindowPanel");
-  auto* layout = new QGridLayout(WindowPanel);
-  layout->setContentsMargins(0, 0, 0, 0);
-  setCentralWidget(WindowPanel);
+  auto* pageCell = new QGridLayout(WindowPanel);
+  pageCell->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(WindowPanel, 1);
+  setCentralWidget(client);
+  CreateMenu();
+  CreateStatusBar();
+  SetModifiedReceiver(this);
+  qApp->installEventFilter(this);  // the window previews every key, as the lock needs
+  FormCreate();
+}
+
+TfmWinMain::~TfmWinMain() {
+  qApp->removeEventFilter(this);
+  SetModifiedReceiver(nullptr);
+}
+
+void TfmWinMain::CreateToolBar() {
+  ToolBar1 = new TToolBarPanel(this);
+  ToolBar1->setObjectName("ToolBar1");
+  ToolBar1->setFixedHeight(ToolBarHeight);
+  connect(AddToolButton("NewFileSpeedButton", 0, "Create a new file", ToolIcon(TToolPicture::NewFile)),
+          &QToolButton::clicked, this, [this] { Guarded([this] { NewFile(); }); });
+  connect(AddToolButton("LoadFileSpeedButton", 25, "Load an existing file", ToolIcon(TToolPicture::LoadFile)),
+          &QToolButton::clicked, this, [this] { Guarded([this] { LoadFile(); }); });
+  connect(AddToolButton("SaveFileSpeedButton", 50, "Save the current file", ToolIcon(TToolPicture::SaveFile)),
+          &QToolButton::clicked, this, [this] { Guarded([this] { SaveFile(false); }); });
+  AddToolButton("SpeedButton1", 75, {}, {})->setEnabled(false);
+  ClientInfoButton =
+      AddToolButton("ClientInfoButton", 100, "Client demographic data", ToolIcon(TToolPicture::ClientInfo));
+  DataEntryButton =
+      AddToolButton("DataEntryButton", 125, "Questionnaire data entry", ToolIcon(TToolPicture::DataEntry));
+  ClientEditButton =
+      AddToolButton("ClientEditButton", 150, "Allow patient to edit data", ToolIcon(TToolPicture::ClientEdit));
+  GraphDataButton = AddToolButton("GraphDataButton", 175, "View graphs of data", ToolIcon(TToolPicture::GraphData));
+  QToolButton* gap = AddToolButton("SpeedButton4", 200, {}, {});
+  gap->setEnabled(false);
+  gap->hide();
+  connect(AddToolButton("PrintReportButton", 225, "Print a report of the subscale scores",
+                        ToolIcon(TToolPicture::PrintReport)),
+          &QToolButton::clicked, this, [this] { Guarded([this] { PrintReportButtonClick(); }); });
+
+  PageButtons.setExclusive(true);
+  struct Grouped {
+    QToolButton* Button;
+    void (TfmWinMain::*Click)();
+  };
+  for (Grouped g : {Grouped{ClientInfoButton, &TfmWinMain::ClientInfoButtonClick},
+                    Grouped{DataEntryButton, &TfmWinMain::DataEntryButtonClick},
+                    Grouped{ClientEditButton, &TfmWinMain::ClientEditButtonClick},
+                    Grouped{GraphDataButton, &TfmWinMain::GraphDataButtonClick}}) {
+    g.Button->setCheckable(true);
+    PageButtons.addButton(g.Button);
+    connect(g.Button, &QToolButton::clicked, this,
+            [this, click = g.Click] { Guarded([this, click] { (this->*click)(); }); });
+  }
+}
+
+QToolButton* TfmWinMain::AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon) {
+  auto* button = new QToolButton(ToolBar1);
+  button->setObjectName(name);
+  button->setAutoRaise(true);
+  button->setGeometry(x, (ToolBarHeight - ToolButtonHeight) / 2, ToolButtonWidth, ToolButtonHeight);
+  button->setToolTip(hint);
+  button->setIcon(icon);
+  button->setFocusPolicy(Qt::NoFocus);
+  return button;
+}
+
+void TfmWinMain::CreateMenu() {
+  File1 = menuBar()->addMenu("&File");
+  File1->setObjectName("File1");
+  auto add = [this](QMenu* menu, const char* name, const QString& caption, auto handler) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { handler(this); }); });
+    return action;
+  };
+  add(File1, "New1", "&New", [](TfmWinMain* w) { w->NewFile(); });
+  add(File1, "Load1", "&Load", [](TfmWinMain* w) { w->LoadFile(); });
+  add(File1, "Save1", "&Save", [](TfmWinMain* w) { w->SaveFile(false); });
+  add(File1, "SaveAs1", "Save &As..", [](TfmWinMain* w) { w->SaveFile(true); });
+  File1->addSeparator()->setObjectName("N1");
+  add(File1, "Exit1", "E&xit", [](TfmWinMain* w) { w->close(); })->setShortcut(QKeySequence("Alt+X"));
+  Help1 = menuBar()->addMenu("&Help");
+  Help1->setObjectName("Help1");
+  add(Help1, "About1", "&About", [](TfmWinMain* w) { w->About1Click(); });
+}
+
+void TfmWinMain::CreateStatusBar() {
+  statusBar()->setObjectName("StatusBar1");
+  statusBar()->setFixedHeight(19);
+  statusBar()->setSizeGripEnabled(false);
+  constexpr int Widths[2] = {400, 50};
+  for (int i = 0; i < 2; ++i) {
+    StatusPanels[i] = new QLabel(statusBar());
+    StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
+    StatusPanels[i]->setFixedWidth(Widths[i]);
+    StatusPanels[i]->setFrameShape(QFrame::Panel);
+    StatusPanels[i]->setFrameShadow(QFrame::Sunken);
+    statusBar()->addWidget(StatusPanels[i]);
+  }
+}
+
+void TfmWinMain::FormCreate() {
+  setWindowState(Qt::WindowMaximized);
+  StartupPath = QDir::currentPath();
+  if (!StartupPath.endsWith('/')) StartupPath += '/';
+}
+
+void TfmWinMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  HoldToWorkArea();
+  if (Shown) return;
+  Shown = true;
+  Guarded([this] { FormShow(); });
+}
+
+// The window always covers the work area and cannot be made smaller or
+// larger: without a maximise box, maximised at start, held there.
+void TfmWinMain::HoldToWorkArea() {
+  QRect area = WorkArea();
+  QSize frame = frameGeometry().size() - geometry().size();
+  setFixedSize(area.size() - frame);
+  move(area.topLeft());
+}
+
+void TfmWinMain::FormShow() {
+  ShellLocked = false;
+  ReadSettings();
+  InitItemTable();
+  BaseTitle = "VORN v2.0";
+  NewClientRecord();
+  setWindowTitle(BaseTitle);
+  Modified = 0;
+  StatusPanels[0]->clear();
+  StatusPanels[1]->clear();
+  ShowPage(fmClientInfo);
+  ClientInfoButton->setChecked(true);
+  if (!CommandLineArgument.isEmpty()) OpenCommandLineFile();
+}
+
+// --- Pages -------------------------------------------------------------------
+
+void TfmWinMain::ShowPage(TPageForm* page) {
+  page->setGeometry(WindowPanel->rect());
+  page->show();
+  page->FormShow();
+}
+
+void TfmWinMain::HidePage(TPageForm* page) {
+  page->hide();
+  page->FormHide();
+}
+
+void TfmWinMain::SwitchToPage(TPageForm* page, QToolButton* button) {
+  if (page->Showing()) {
+    button->setChecked(true);
+    return;
+  }
+  for (TPageForm* other : {static_cast<TPageForm*>(fmClientInfo), static_cast<TPageForm*>(fmBatchEntry),
+                           static_cast<TPageForm*>(fmClientEdit), static_cast<TPageForm*>(fmGraphData)})
+    if (other != page && other->Showing()) HidePage(other);
+  ShowPage(page);
+  button->setChecked(true);
+}
+
+void TfmWinMain::ClientInfoButtonClick() {
+  SwitchToPage(fmClientInfo, ClientInfoButton);
+}
+void TfmWinMain::DataEntryButtonClick() {
+  SwitchToPage(fmBatchEntry, DataEntryButton);
+}
+void TfmWinMain::ClientEditButtonClick() {
+  SwitchToPage(fmClientEdit, ClientEditButton);
+}
+void TfmWinMain::GraphDataButtonClick() {
+  SwitchToPage(fmGraphData, GraphDataButton);
+}
+
+// Before a record is replaced: the pages that store into it hide first.
+void TfmWinMain::HideOtherPages() {
+  for (TPageForm* page : {static_cast<TPageForm*>(fmBatchEntry), static_cast<TPageForm*>(fmClientEdit),
+                          static_cast<TPageForm*>(fmGraphData)})
+    if (page->Showing()) HidePage(page);
+}
+
+void TfmWinMain::StoreVisiblePage() {
+  if (fmClientInfo->Showing()) fmClientInfo->ControlsToRecord();
+  if (fmBatchEntry->Showing()) {
+    fmBatchEntry->ControlsToRecord();
+    ScoreClientRecord();
+  }
+}
+
+void TfmWinMain::ShowFirstPage() {
+  fmClientInfo->setGeometry(WindowPanel->rect());
+  if (fmClientInfo->Showing())
+    fmClientInfo->RecordToControls();
+  else
+    ShowPage(fmClientInfo);
+  ClientInfoButton->setChecked(true);
+}
+
+// --- Modified flag and keyboard lock -------------------------------------------
+
+bool TfmWinMain::event(QEvent* event) {
+  if (event->type() == WM_RECORDMODIFIED) {
+    ShowModified();
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TfmWinMain::ShowModified() {
+  StatusPanels[1]->setText(" Modified");
+}
+
+// Every key pressed in this window passes here first, whichever control it is
+// meant for. A key that a control leaves unhandled travels on to its parent as
+// the same event; that second look is skipped, so each press counts once.
+bool TfmWinMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+    auto* widget = static_cast<QWidget*>(watched);
+    bool propagated = event == PreviewedKey && PreviewedReceiver && PreviewedReceiver->parentWidget() == widget;
+    PreviewedKey = event;
+    PreviewedReceiver = widget;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!propagated && widget->window() == this && !key->isAutoRepeat())
+      Guarded([&] { FormKeyDown(key->key(), key->modifiers()); });
+  }
+  return QMainWindow::eventFilter(watched, event);  // the key goes on as usual
+}
+
+void TfmWinMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  if (!fmClientEdit->isVisible() || key != LockKey) return;
+  if (!(modifiers & (Qt::AltModifier | Qt::ControlModifier))) return;
+  WarningBeep();
+  SetShellLocked(!ShellLocked);
+}
+
+void TfmWinMain::SetShellLocked(bool locked) {
+  ShellLocked = locked;
+  ToolBar1->setEnabled(!locked);
+  // The menus' own shortcuts (Alt+X) are locked with them, so a patient left
+  // alone with the questionnaire cannot leave it.
+  for (QMenu* menu : {File1, Help1}) {
+    menu->menuAction()->setEnabled(!locked);
+    for (QAction* action : menu->actions()) action->setEnabled(!locked);
+  }
+}
+
+// --- File commands ---------------------------------------------------------------
+
+QString TfmWinMain::FileTitle() const {
+  return CurrentFileName.isEmpty() ? BaseTitle : BaseTitle + " - " + AsciiUpper(CurrentFileName);
+}
+
+void TfmWinMain::MarkClean() {
+  Modified = 0;
+  StatusPanels[1]->clear();
+}
+
+TSaveAnswer TfmWinMain::AskSaveChanges() {
+  TModalResult answer = TheDialogs().MessageDlg(
+      "You have unsaved changes in the current file.  Would you like to save before continuing?",
+      TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel);
+  if (answer == TModalResult::Yes) return TSaveAnswer::Yes;
+  if (answer == TModalResult::No) return TSaveAnswer::No;
+  return TSaveAnswer::Cancel;
+}
+
+// True when the command may go on: the user said No, or Yes and the save
+// went through. Cancelling the question or the save dialog stops it, so
+// nothing is lost without the user saying No.
+bool TfmWinMain::AskToSaveBeforeReplacing() {
+  if (Modified != 1) return true;
+  switch (AskSaveChanges()) {
+    case TSaveAnswer::Cancel:
+      return false;
+    case TSaveAnswer::No:
+      return true;
+    case TSaveAnswer::Yes:
+      return SaveFile(false);
+  }
+  return false;
+}
+
+void TfmWinMain::SetCurrentFile(const QString& path) {
+  CurrentFilePath = path;
+  CurrentFileName = FileNamePart(path);
+}
+
+void TfmWinMain::NewFile() {
+  if (!AskToSaveBeforeReplacing()) return;
+  SetCurrentFile({});
+  setWindowTitle(BaseTitle);
+  HideOtherPages();
+  NewClientRecord();
+  fmGraphData->DropComparisons();
+  ShowFirstPage();
+  MarkClean();
+}
+
+// Reads a patient file for Load and the command-line open. A file that cannot
+// be read, or is too short to be a patient file, changes nothing at all: the
+// record, the pages and the current file stay as they were.
+bool TfmWinMain::ReadPatientFileChecked(const QString& path) {
+  TClientRecord incoming = ClientRecord;
+  std::size_t count = ReadRecordFile(LocalPath(path), incoming);
+  if (count < ClientRecordSize) {
+    TheDialogs().MessageDlg(QString("The file \"%1\" is %2 bytes long, too short for a patient file (%3 bytes). "
+                                    "It was not loaded.")
+                                .arg(QString::fromStdString(FullPathForMessage(LocalPath(path))))
+                                .arg(count)
+                                .arg(ClientRecordSize),
+                            TMsgDlgType::Error, mbOK);
+    return false;
+  }
+  SetCurrentFile(path);
+  HideOtherPages();  // their hide handlers store into the record that is replaced next
+  ClientRecord = incoming;
+  return true;
+}
+
+void TfmWinMain::LoadFile() {
+  if (!AskToSaveBeforeReplacing()) return;
+  FileDialogRequest request = PatientFileDialog("Load a file");
+  request.InitialFolder = DataPath;
+  request.ConfirmOverwrite = false;
+  std::optional<QString> path = TheDialogs().OpenFile(request);
+  if (!path) return;
+  DataPath = FolderPart(*path);
+  if (!ReadPatientFileChecked(*path)) return;
+  fmGraphData->DropComparisons();
+  ShowFirstPage();
+  setWindowTitle(FileTitle());
+  MarkClean();
+}
+
+bool TfmWinMain::SaveFile(bool saveAs) {
+  if (!CurrentFilePath.isEmpty() && !saveAs) {
+    StoreVisiblePage();
+    WriteClientFile(LocalPath(CurrentFilePath));
+  } else {
+    FileDialogRequest request = PatientFileDialog("Save this file as...");
+    request.FileName = CurrentFileName;
+    std::optional<QString> path = TheDialogs().SaveFile(request);
+    if (!path) return false;
+    SetCurrentFile(*path);
+    DataPath = FolderPart(*path);
+    StoreVisiblePage();
+    WriteClientFile(LocalPath(CurrentFilePath));
+  }
+  setWindowTitle(FileTitle());
+  MarkClean();
+  return true;
+}
+
+void TfmWinMain::OpenCommandLineFile() {
+  const QString path = CommandLineArgument;
+  if (!QFileInfo::exists(path)) return;
+  DataPath = FolderPart(path);
+  if (!ReadPatientFileChecked(path)) return;
+  setWindowTitle(FileTitle());
+  fmGraphData->DropComparisons();
+  ShowFirstPage();
+  MarkClean();
+}
+
+bool TfmWinMain::FormCloseQuery() {
+  return AskToSaveBeforeReplacing();
+}
+
+void TfmWinMain::closeEvent(QCloseEvent* event) {
+  bool canClose = false;
+  Guarded([&] { canClose = FormCloseQuery(); });
+  if (!canClose) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+// A settings file that cannot be written is reported, and the program still ends.
+void TfmWinMain::FormClose() {
+  Guarded([this] { WriteSettings(); });
+}
+
+QString TfmWinMain::SettingsFilePath() const {
+  return StartupPath + SettingsFileName;
+}
+
+void TfmWinMain::ReadSettings() {
+  TProfileFile settings(LocalPath(SettingsFilePath()));
+  std::optional<std::string> value = settings.ReadString("Information", "DataPath");
+  if (!value) {
+    DataPath = StartupPath;
+    return;
+  }
+  // A Windows machine wrote Windows-1252; a folder name outside that code page
+  // was written here as UTF-8 (see WriteSettings).
+  DataPath = QString::fromStdString(IsValidUtf8(*value) ? *value : Cp1252ToUtf8(*value));
+}
+
+void TfmWinMain::WriteSettings() {
+  TProfileFile settings(LocalPath(SettingsFilePath()));
+  // A folder name outside Windows-1252 is kept as UTF-8 rather than lost.
+  // Pure ASCII, the usual case, is the same in both.
+  std::string utf8 = DataPath.toStdString();
+  settings.WriteString("Information", "DataPath", Utf8ToCp1252(utf8).value_or(utf8));
+  settings.Save();
+}
+
+// --- Print and about -------------------------------------------------------------
+
+void TfmWinMain::PrintReportButtonClick() {
+  QPrinter printer(QPrinter::HighResolution);
+  if (!TheDialogs().Print(printer)) return;
+  StoreVisiblePage();
+  // The dialog's copy count is ours to loop over: one print job per copy.
+  int copies = std::max(1, printer.copyCount());
+  printer.setCopyCount(1);
+  for (int copy = 1; copy <= copies; ++copy) fmPrintReport->PrintReport(printer);
+}
+
+void TfmWinMain::About1Click() {
+  QRect main = frameGeometry();
+  QSize box = fmAboutScreen->size();
+  fmAboutScreen->move(main.left() + (main.width() - box.width()) / 2, main.top() + (main.height() - box.height()) / 2);
+  fmAboutScreen->exec();
 }
 
 }  // namespace vorn

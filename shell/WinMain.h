@@ -2,21 +2,110 @@
 // four pages are shown one at a time; the file commands and the settings file.
 #pragma once
 
+#include <QButtonGroup>
 #include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
 
 namespace vorn {
+
+class TPageForm;
+
+// The letter that, with Ctrl or Alt, locks and unlocks the tool bar and menus
+// while the patient questionnaire is showing.
+inline constexpr Qt::Key LockKey = Qt::Key_L;
+
+enum class TSaveAnswer { Yes, No, Cancel };
 
 class TfmWinMain : public QMainWindow {
  public:
   TfmWinMain();
+  ~TfmWinMain() override;
 
   // The area between tool bar and status bar that the pages fill.
   QWidget* PageArea() const { return WindowPanel; }
 
+  QString BaseTitle;
+  bool ShellLocked = false;
+
+  // Page switching, behind the four grouped tool bar buttons.
+  void ClientInfoButtonClick();
+  void DataEntryButtonClick();
+  void ClientEditButtonClick();
+  void GraphDataButtonClick();
+
+  // File commands. SaveFile returns false when the user cancelled its dialog.
+  void NewFile();
+  void LoadFile();
+  bool SaveFile(bool saveAs);
+  void OpenCommandLineFile();
+  TSaveAnswer AskSaveChanges();
+  void ReadSettings();
+  void WriteSettings();
+  QString SettingsFilePath() const;
+
+  void PrintReportButtonClick();
+  void About1Click();
+  void ShowModified();
+
+  // The caption for the current file: BaseTitle, and the file name in capitals.
+  QString FileTitle() const;
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
  private:
+  void FormCreate();
+  void FormShow();
+  bool FormCloseQuery();
+  void FormClose();
+  void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+  void CreateToolBar();
+  void CreateMenu();
+  void CreateStatusBar();
+  QToolButton* AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon);
+  void HoldToWorkArea();
+
+  void SwitchToPage(TPageForm* page, QToolButton* button);
+  void ShowPage(TPageForm* page);
+  void HidePage(TPageForm* page);
+  void HideOtherPages();
+  void StoreVisiblePage();
+  void ShowFirstPage();
+  void MarkClean();
+  bool AskToSaveBeforeReplacing();
+  bool ReadPatientFileChecked(const QString& path);
+  void SetCurrentFile(const QString& path);
+  void SetShellLocked(bool locked);
+
+  QWidget* ToolBar1 = nullptr;
   QWidget* WindowPanel = nullptr;
+  QLabel* StatusPanels[2] = {nullptr, nullptr};
+  QButtonGroup PageButtons;
+  QToolButton* ClientInfoButton = nullptr;
+  QToolButton* DataEntryButton = nullptr;
+  QToolButton* ClientEditButton = nullptr;
+  QToolButton* GraphDataButton = nullptr;
+  QMenu* File1 = nullptr;
+  QMenu* Help1 = nullptr;
+  bool Shown = false;
+  // The key press last looked at, and the control it was delivered to.
+  const QEvent* PreviewedKey = nullptr;
+  QPointer<QWidget> PreviewedReceiver;
 };
 
 extern TfmWinMain* fmWinMain;
+
+// The first command-line argument: a patient file to open at start.
+extern QString CommandLineArgument;
 
 }  // namespace vorn

@@ -1,14 +1,62 @@
+// VORN's entry point: one running copy, the splash, the forms, the event loop.
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <cstdio>
+#include <exception>
 
+#include "platform/Dialogs.h"
+#include "platform/SingleInstance.h"
 #include "shell/Forms.h"
+#include "shell/Splash.h"
 #include "shell/WinMain.h"
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+namespace {
+
+constexpr const char* AlreadyRunning = "The program is already running.";
+
+// Automated runs (tests of the single-instance rule) may ask the one box that
+// a second copy shows to close itself after a while.
+void CloseDialogsAfterDelayIfAsked() {
+  bool ok = false;
+  int delay = qEnvironmentVariableIntValue("VORN_CLOSE_DIALOGS_AFTER_MS", &ok);
+  if (!ok) return;
+  QTimer::singleShot(delay, [] {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+  });
+}
+
+int RunProgram() {
+  vorn::fmSplashScreen = new vorn::TfmSplashScreen();
+  vorn::fmSplashScreen->show();
+  vorn::fmSplashScreen->repaint();
   QApplication::setApplicationName("VORN");
   vorn::CreateForms();
   vorn::fmWinMain->show();
-  int status = app.exec();
+  // Over the middle of the main window until it ends, also on a desktop that
+  // ignores the stay-on-top hint.
+  if (vorn::fmSplashScreen) vorn::fmSplashScreen->raise();
+  int status = QApplication::exec();
   vorn::DestroyForms();
   return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  vorn::TSingleInstanceLock instance("VORN2Mutex");
+  if (!instance.Acquired()) {
+    std::fprintf(stderr, "vorn: %s\n", AlreadyRunning);
+    CloseDialogsAfterDelayIfAsked();
+    vorn::TheDialogs().MessageBox(AlreadyRunning, "Error");
+    return 1;
+  }
+  if (argc > 1) vorn::CommandLineArgument = QString::fromLocal8Bit(argv[1]);
+  try {
+    RunProgram();
+  } catch (const std::exception& error) {
+    vorn::TheDialogs().ShowException(QString::fromLocal8Bit(error.what()));
+  }
+  return 0;
 }

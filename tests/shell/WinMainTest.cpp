@@ -1,18 +1,445 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+
+#include "core/ClientRecord.h"
+#include "core/TextFields.h"
+#include "entry/ClntEdit.h"
 #include "entry/Page1.h"
+#include "entry/QEntry1.h"
+#include "graphs/GrphData.h"
+#include "platform/Beep.h"
+#include "shell/About.h"
+#include "shell/AppState.h"
 #include "shell/Forms.h"
 #include "shell/WinMain.h"
+#include "tests/shell/ShellFixture.h"
 
 namespace vorn {
 namespace {
 
-TEST(WinMainTest, FormsAreCreatedWithThePagesInThePageArea) {
-  CreateForms();
-  ASSERT_NE(fmClientInfo, nullptr);
-  EXPECT_EQ(fmClientInfo->parentWidget(), fmWinMain->PageArea());
-  EXPECT_FALSE(fmClientInfo->Showing());
+using test::AskedDialog;
+using test::ReadBytes;
+using test::RecordBytes;
+using test::ShellTest;
+using test::WriteBytes;
+
+const QString UnsavedQuestion =
+    "You have unsaved changes in the current file.  Would you like to save before continuing?";
+
+std::string ClientLastName() {
+  return ReadTextField(ClientRecord.LastName);
+}
+
+// Counts the modified notices that reach the main window.
+class ModifiedNoticeCounter : public QObject {
+ public:
+  int Count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == WM_RECORDMODIFIED) ++Count;
+    return false;
+  }
+};
+
+// Records the order in which pages are shown and hidden.
+class PageEventLog : public QObject {
+ public:
+  std::vector<std::string> Events;
+  bool eventFilter(QObject* page, QEvent* event) override {
+    if (event->type() == QEvent::Show) Events.push_back("show " + page->objectName().toStdString());
+    if (event->type() == QEvent::Hide) Events.push_back("hide " + page->objectName().toStdString());
+    return false;
+  }
+};
+
+void Click(const char* buttonName) {
+  auto* button = fmWinMain->findChild<QToolButton*>(buttonName);
+  ASSERT_NE(button, nullptr) << buttonName;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+TEST_F(ShellTest, StartsUntitledWithANewRecordOnTheDemographicsPage) {
+  Start();
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0");
+  EXPECT_EQ(Modified, 0);
+  EXPECT_EQ(StatusPanel(0), "");
+  EXPECT_EQ(StatusPanel(1), "");
+  EXPECT_TRUE(fmClientInfo->Showing());
+  EXPECT_FALSE(fmBatchEntry->Showing() || fmClientEdit->Showing() || fmGraphData->Showing());
+  EXPECT_TRUE(fmWinMain->findChild<QToolButton*>("ClientInfoButton")->isChecked());
+  EXPECT_EQ(ReadTextField(ClientRecord.TestDate), "12/30/2026");
+  EXPECT_EQ(StartupPath, Path("").chopped(0));
+  EXPECT_EQ(DataPath, StartupPath);                               // no settings file yet
+  EXPECT_EQ(fmWinMain->minimumSize(), fmWinMain->maximumSize());  // held: no resizing
+}
+
+TEST_F(ShellTest, CaptionAndStatusFollowTheThreeFileStates) {
+  Start();
+  MarkModified();
+  ProcessEvents();
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0");  // untitled, changed
+  EXPECT_EQ(StatusPanel(1), " Modified");
+
+  QString path = Path("ma\u00f1ana-1.vrn");
+  Script->FileAnswers.push_back(path);
+  EXPECT_TRUE(fmWinMain->SaveFile(true));
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - MA\u00f1ANA-1.VRN");  // only a to z upper-cased
+  EXPECT_EQ(StatusPanel(1), "");
+  EXPECT_EQ(Modified, 0);
+  EXPECT_EQ(ReadBytes(LocalPath(path)), RecordBytes(ClientRecord));
+  EXPECT_EQ(CurrentFileName, "ma\u00f1ana-1.vrn");
+  EXPECT_EQ(DataPath, Path(""));
+
+  MarkModified();
+  ProcessEvents();
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - MA\u00f1ANA-1.VRN");  // titled, changed
+  EXPECT_EQ(StatusPanel(1), " Modified");
+}
+
+TEST_F(ShellTest, ModifiedNoticeIsPostedOncePerChange) {
+  Start();
+  ModifiedNoticeCounter counter;
+  fmWinMain->installEventFilter(&counter);
+  MarkModified();
+  EXPECT_EQ(StatusPanel(1), "");  // posted, not sent
+  MarkModified();
+  MarkModified();
+  ProcessEvents();
+  EXPECT_EQ(counter.Count, 1);
+  Script->FileAnswers.push_back(Path("a.VRN"));
+  fmWinMain->SaveFile(false);
+  MarkModified();
+  ProcessEvents();
+  EXPECT_EQ(counter.Count, 2);
+  fmWinMain->removeEventFilter(&counter);
+}
+
+TEST_F(ShellTest, SaveDialogsAreSetUpForPatientFiles) {
+  Start();
+  Script->FileAnswers.push_back(std::nullopt);
+  EXPECT_FALSE(fmWinMain->SaveFile(false));  // a new record has no file: Save asks for one
+  ASSERT_EQ(Script->Asked.size(), 1u);
+  const FileDialogRequest& request = Script->Asked[0].Request;
+  EXPECT_EQ(Script->Asked[0].What, AskedDialog::Save);
+  EXPECT_EQ(request.Title, "Save this file as...");
+  EXPECT_EQ(request.FileName, "");
+  EXPECT_EQ(request.InitialFolder, "");
+  EXPECT_TRUE(request.ConfirmOverwrite);
+  EXPECT_EQ(request.DefaultSuffix, "VRN");
+  EXPECT_TRUE(request.Filter.startsWith("VORN Files (*.VRN)"));
+
+  QString loaded = MakePatientFile("Jones.VRN", "Jones");
+  Script->FileAnswers.push_back(loaded);
+  fmWinMain->LoadFile();
+  EXPECT_EQ(Script->Asked[1].Request.Title, "Load a file");
+  EXPECT_EQ(Script->Asked[1].Request.InitialFolder, StartupPath);
+  Script->FileAnswers.push_back(std::nullopt);
+  fmWinMain->SaveFile(true);
+  EXPECT_EQ(Script->Asked[2].Request.FileName, "Jones.VRN");  // the name alone, no folder
+  EXPECT_EQ(Script->Asked[2].Request.InitialFolder, "");
+}
+
+TEST_F(ShellTest, LoadReadsTheFileAndShowsTheDemographicsPage) {
+  Start();
+  std::filesystem::create_directory(Dir.File("clinic"));
+  QString path = MakePatientFile("clinic/Smith.VRN", "Smith");
+  Click("DataEntryButton");
+  ASSERT_TRUE(fmBatchEntry->Showing());
+  Script->FileAnswers.push_back(path);
+  fmWinMain->LoadFile();
+  EXPECT_EQ(ClientLastName(), "Smith");
+  EXPECT_EQ(RecordBytes(ClientRecord), ReadBytes(LocalPath(path)));
+  EXPECT_FALSE(fmBatchEntry->Showing());
+  EXPECT_TRUE(fmClientInfo->Showing());
+  EXPECT_TRUE(fmWinMain->findChild<QToolButton*>("ClientInfoButton")->isChecked());
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - SMITH.VRN");
+  EXPECT_EQ(CurrentFilePath, path);
+  EXPECT_EQ(DataPath, Path("clinic/"));
+  EXPECT_EQ(Modified, 0);
+}
+
+TEST_F(ShellTest, FailedLoadChangesNothing) {
+  Start();
+  QString current = MakePatientFile("Current.VRN", "Current");
+  Script->FileAnswers.push_back(current);
+  fmWinMain->LoadFile();
+  MarkModified();
+  WriteBytes(Dir.File("short.VRN"), std::string(100, 'x'));
+  std::filesystem::create_directory(Dir.File("folder.VRN"));
+
+  struct Case {
+    const char* File;
+    AskedDialog::Kind Shown;
+    const char* Says;
+  };
+  for (Case c : {Case{"missing.VRN", AskedDialog::Exception, "No such file or directory"},
+                 Case{"folder.VRN", AskedDialog::Exception, "Is a directory"},
+                 Case{"short.VRN", AskedDialog::Message, "is 100 bytes long"}}) {
+    SCOPED_TRACE(c.File);
+    std::string before = RecordBytes(ClientRecord);
+    Script->Asked.clear();
+    Script->MessageAnswers = {TModalResult::No, TModalResult::Ok};
+    Script->FileAnswers.push_back(Path(c.File));
+    fmWinMain->findChild<QAction*>("Load1")->trigger();
+    ASSERT_EQ(Script->Asked.size(), 3u);  // the question, the dialog, the error
+    EXPECT_EQ(Script->Asked[2].What, c.Shown);
+    EXPECT_TRUE(Script->Asked[2].Text.contains(Path(c.File))) << Script->Asked[2].Text.toStdString();
+    EXPECT_TRUE(Script->Asked[2].Text.contains(c.Says)) << Script->Asked[2].Text.toStdString();
+    EXPECT_EQ(RecordBytes(ClientRecord), before);
+    EXPECT_EQ(CurrentFilePath, current);
+    EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - CURRENT.VRN");
+    EXPECT_EQ(Modified, 1);
+  }
+  Script->MessageAnswers = {TModalResult::No};
+  Script->FileAnswers.push_back(std::nullopt);  // cancelled dialog
+  fmWinMain->LoadFile();
+  EXPECT_EQ(CurrentFilePath, current);
+  EXPECT_EQ(Modified, 1);
+}
+
+TEST_F(ShellTest, FailedSaveKeepsTheOldFileCaptionAndModified) {
+  Start();
+  std::filesystem::create_directory(Dir.File("gone"));
+  QString path = MakePatientFile("gone/Old.VRN", "Old");
+  std::string old = ReadBytes(LocalPath(path));
+  Script->FileAnswers.push_back(path);
+  fmWinMain->LoadFile();
+  WriteTextField(ClientRecord.LastName, "Changed");
+  MarkModified();
+  ProcessEvents();
+
+  WriteBytes(Dir.File("plainfile"), "x");
+  Script->FileAnswers.push_back(Path("plainfile/New.VRN"));
+  fmWinMain->findChild<QAction*>("SaveAs1")->trigger();
+  ASSERT_EQ(Script->Exceptions().size(), 1u);
+  EXPECT_TRUE(Script->Exceptions()[0].contains(Path("plainfile/New.VRN")));
+  EXPECT_EQ(Modified, 1);
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - OLD.VRN");
+  EXPECT_EQ(StatusPanel(1), " Modified");
+
+  // The next Save tries the same new path again; the old file is untouched.
+  Click("SaveFileSpeedButton");
+  EXPECT_EQ(Script->Exceptions().size(), 2u);
+  EXPECT_EQ(ReadBytes(LocalPath(path)), old);
+  EXPECT_EQ(Modified, 1);
+}
+
+TEST_F(ShellTest, UnsavedChangesQuestionGuardsNew) {
+  Start();
+  auto modify = [] {
+    WriteTextField(ClientRecord.LastName, "Typed");
+    MarkModified();
+  };
+  modify();
+  Script->MessageAnswers.push_back(TModalResult::Cancel);
+  fmWinMain->NewFile();
+  ASSERT_EQ(Script->Asked.size(), 1u);
+  EXPECT_EQ(Script->Asked[0].Text, UnsavedQuestion);
+  EXPECT_EQ(Script->Asked[0].Type, TMsgDlgType::Confirmation);
+  EXPECT_EQ(Script->Asked[0].Buttons, mbYes | mbNo | mbCancel);
+  EXPECT_EQ(ClientLastName(), "Typed");
+
+  // Yes, then cancelling the save dialog: the New is cancelled, nothing lost.
+  Script->MessageAnswers.push_back(TModalResult::Yes);
+  Script->FileAnswers.push_back(std::nullopt);
+  fmWinMain->NewFile();
+  EXPECT_EQ(ClientLastName(), "Typed");
+  EXPECT_EQ(Modified, 1);
+
+  Script->MessageAnswers.push_back(TModalResult::Yes);
+  Script->FileAnswers.push_back(Path("typed.VRN"));
+  fmWinMain->NewFile();
+  EXPECT_EQ(test::ReadBytes(Dir.File("typed.VRN")).substr(20, 5), "Typed");
+  EXPECT_EQ(ClientLastName(), "");
+  EXPECT_EQ(CurrentFilePath, "");
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0");
+
+  modify();
+  Script->MessageAnswers.push_back(TModalResult::No);
+  fmWinMain->NewFile();
+  EXPECT_EQ(ClientLastName(), "");
+  EXPECT_EQ(Modified, 0);
+}
+
+TEST_F(ShellTest, PageButtonsSwitchInOrderAndTheShownPageDoesNothing) {
+  Start();
+  PageEventLog log;
+  for (QWidget* page : {static_cast<QWidget*>(fmClientInfo), static_cast<QWidget*>(fmBatchEntry),
+                        static_cast<QWidget*>(fmClientEdit), static_cast<QWidget*>(fmGraphData)})
+    page->installEventFilter(&log);
+  Click("ClientInfoButton");
+  EXPECT_TRUE(log.Events.empty());
+  EXPECT_TRUE(fmWinMain->findChild<QToolButton*>("ClientInfoButton")->isChecked());
+  Click("DataEntryButton");
+  Click("GraphDataButton");
+  Click("GraphDataButton");
+  Click("ClientEditButton");
+  EXPECT_EQ(log.Events, (std::vector<std::string>{"hide fmClientInfo", "show fmBatchEntry", "hide fmBatchEntry",
+                                                  "show fmGraphData", "hide fmGraphData", "show fmClientEdit"}));
+  int down = 0;
+  for (const char* name : {"ClientInfoButton", "DataEntryButton", "ClientEditButton", "GraphDataButton"})
+    down += fmWinMain->findChild<QToolButton*>(name)->isChecked();
+  EXPECT_EQ(down, 1);
+  EXPECT_TRUE(fmWinMain->findChild<QToolButton*>("ClientEditButton")->isChecked());
+  EXPECT_EQ(fmClientEdit->geometry(), fmWinMain->PageArea()->rect());
+}
+
+TEST_F(ShellTest, KeyboardLockWorksOnlyOnThePatientPage) {
+  Start();
+  auto* toolBar = fmWinMain->findChild<QWidget*>("ToolBar1");
+  QMenu* file = fmWinMain->findChild<QMenu*>("File1");
+  QMenu* help = fmWinMain->findChild<QMenu*>("Help1");
+  int beeps = WarningBeepCount();
+  QTest::keyClick(fmClientInfo, LockKey, Qt::ControlModifier);
+  EXPECT_EQ(WarningBeepCount(), beeps);
+  EXPECT_TRUE(toolBar->isEnabled());
+
+  Click("ClientEditButton");
+  QTest::keyClick(fmClientEdit, LockKey);  // no Ctrl or Alt
+  EXPECT_EQ(WarningBeepCount(), beeps);
+  QTest::keyClick(fmClientEdit, LockKey, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(WarningBeepCount(), beeps + 1);
+  EXPECT_TRUE(fmWinMain->ShellLocked);
+  EXPECT_FALSE(toolBar->isEnabled());
+  EXPECT_FALSE(file->menuAction()->isEnabled());
+  EXPECT_FALSE(help->menuAction()->isEnabled());
+  EXPECT_FALSE(fmWinMain->findChild<QAction*>("Exit1")->isEnabled());
+
+  QTest::keyClick(fmClientEdit, LockKey, Qt::AltModifier);
+  EXPECT_EQ(WarningBeepCount(), beeps + 2);
+  EXPECT_FALSE(fmWinMain->ShellLocked);
+  EXPECT_TRUE(toolBar->isEnabled());
+  EXPECT_TRUE(file->menuAction()->isEnabled());
+  EXPECT_TRUE(fmWinMain->findChild<QAction*>("Exit1")->isEnabled());
+}
+
+TEST_F(ShellTest, CloseAsksWritesSettingsAndEnds) {
+  Start();
+  MarkModified();
+  Script->MessageAnswers.push_back(TModalResult::Cancel);
+  EXPECT_FALSE(fmWinMain->close());
+  EXPECT_TRUE(fmWinMain->isVisible());
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("VORN2.INI")));
+
+  DataPath = "/clinic/data/";
+  Script->MessageAnswers.push_back(TModalResult::No);
+  EXPECT_TRUE(fmWinMain->close());
+  EXPECT_EQ(ReadBytes(Dir.File("VORN2.INI")), "[Information]\nDataPath=/clinic/data/\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), {}), 1);  // no patient file
+}
+
+TEST_F(ShellTest, SettingsThatCannotBeWrittenAreReportedAndTheProgramEnds) {
+  Start();
+  std::filesystem::create_directory(Dir.File("VORN2.INI"));
+  EXPECT_TRUE(fmWinMain->close());
+  ASSERT_EQ(Script->Exceptions().size(), 1u);
+  EXPECT_TRUE(Script->Exceptions()[0].contains(Path("VORN2.INI")));
+}
+
+TEST_F(ShellTest, SettingsFileKeepsWindowsPathsEmptyValuesAndOtherLines) {
+  struct Case {
+    const char* File;
+    QString Expected;
+  };
+  for (Case c :
+       {Case{"; clinic settings\r\n[information]\r\ndatapath=C:\\Data\\\r\n[Other]\r\nKey=1\r\n", "C:\\Data\\"},
+        Case{"[Information]\nDataPath=\n", ""}}) {
+    WriteBytes(Dir.File("VORN2.INI"), c.File);
+    Start();
+    EXPECT_EQ(DataPath, c.Expected);
+    fmWinMain->close();
+    EXPECT_EQ(ReadBytes(Dir.File("VORN2.INI")), c.File);  // written back as it stood
+    DestroyForms();
+  }
+}
+
+TEST_F(ShellTest, ADifferentStartFolderHasItsOwnSettings) {
+  std::filesystem::create_directory(Dir.File("other"));
+  WriteBytes(Dir.File("other/VORN2.INI"), "[Information]\nDataPath=/elsewhere/\n");
+  QDir::setCurrent(Path("other"));
+  Start();
+  EXPECT_EQ(StartupPath, Path("other/"));
+  EXPECT_EQ(DataPath, "/elsewhere/");
+  EXPECT_EQ(fmWinMain->SettingsFilePath(), Path("other/VORN2.INI"));
+}
+
+TEST_F(ShellTest, CommandLineOpensAnExistingFile) {
+  MakePatientFile("Bare.VRN", "Bare");
+  Start("Bare.VRN");  // a bare name, read from the working folder
+  EXPECT_EQ(ClientLastName(), "Bare");
+  EXPECT_EQ(CurrentFilePath, "Bare.VRN");
+  EXPECT_EQ(DataPath, "");
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - BARE.VRN");
+  EXPECT_TRUE(fmClientInfo->Showing());
+  fmWinMain->close();
+  EXPECT_EQ(ReadBytes(Dir.File("VORN2.INI")), "[Information]\nDataPath=\n");
+}
+
+TEST_F(ShellTest, CommandLineWithAMissingOrShortFileStartsUntitled) {
+  Start(Path("missing.VRN"));
+  EXPECT_TRUE(Script->Asked.empty());
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0");
   DestroyForms();
+
+  WriteBytes(Dir.File("short.VRN"), "QT");
+  Script->MessageAnswers.push_back(TModalResult::Ok);
+  Start(Path("short.VRN"));
+  ASSERT_EQ(Script->Asked.size(), 1u);
+  EXPECT_TRUE(Script->Asked[0].Text.contains("is 2 bytes long"));
+  EXPECT_EQ(CurrentFilePath, "");
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0");
+  EXPECT_EQ(ReadTextField(ClientRecord.TestDate), "12/30/2026");
+}
+
+TEST_F(ShellTest, AboutBoxIsCentredAndIgnoresEscape) {
+  Start();
+  bool stillOpenAfterEscape = false;
+  QPoint centre;
+  QTimer::singleShot(0, [&] {
+    QTest::keyClick(fmAboutScreen, Qt::Key_Escape);
+    stillOpenAfterEscape = fmAboutScreen->isVisible();
+    centre = fmAboutScreen->frameGeometry().center();
+    QTest::keyClick(fmAboutScreen, Qt::Key_Return);  // OK is the default button
+  });
+  fmWinMain->findChild<QAction*>("About1")->trigger();
+  EXPECT_TRUE(stillOpenAfterEscape);
+  EXPECT_FALSE(fmAboutScreen->isVisible());
+  EXPECT_LE((centre - fmWinMain->frameGeometry().center()).manhattanLength(), 8);  // frames may differ
+  EXPECT_EQ(fmAboutScreen->size(), QSize(419, 257));
+}
+
+TEST_F(ShellTest, ToolBarButtonsStandAtTheirPlaces) {
+  Start();
+  struct Case {
+    const char* Name;
+    int X;
+    const char* Hint;
+  };
+  for (Case c :
+       {Case{"NewFileSpeedButton", 0, "Create a new file"}, Case{"LoadFileSpeedButton", 25, "Load an existing file"},
+        Case{"SaveFileSpeedButton", 50, "Save the current file"}, Case{"SpeedButton1", 75, ""},
+        Case{"ClientInfoButton", 100, "Client demographic data"},
+        Case{"DataEntryButton", 125, "Questionnaire data entry"},
+        Case{"ClientEditButton", 150, "Allow patient to edit data"},
+        Case{"GraphDataButton", 175, "View graphs of data"}, Case{"SpeedButton4", 200, ""},
+        Case{"PrintReportButton", 225, "Print a report of the subscale scores"}}) {
+    auto* button = fmWinMain->findChild<QToolButton*>(c.Name);
+    ASSERT_NE(button, nullptr) << c.Name;
+    EXPECT_EQ(button->geometry().x(), c.X) << c.Name;
+    EXPECT_EQ(button->size(), QSize(25, 24)) << c.Name;
+    EXPECT_EQ(button->toolTip(), c.Hint) << c.Name;
+  }
+  EXPECT_FALSE(fmWinMain->findChild<QToolButton*>("SpeedButton1")->isEnabled());
+  EXPECT_TRUE(fmWinMain->findChild<QToolButton*>("SpeedButton4")->isHidden());
+  EXPECT_EQ(fmWinMain->findChild<QAction*>("Exit1")->shortcut(), QKeySequence("Alt+X"));
 }
 
 }  // namespace

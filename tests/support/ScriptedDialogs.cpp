@@ -69,6 +69,8 @@ ScriptedDialogsScope::ScriptedDialogsScope() {
   Previous = InstallDialogs(std::move(script));
 }
 
-ScriptedDialogsScope::~ScriptedDialogsScope() { InstallDialogs(std::move(Previous)); }
+ScriptedDialogsScope::~ScriptedDialogsScope() {
+  InstallDialogs(std::move(Previous));
+}
 
 }  // namespace vorn::test

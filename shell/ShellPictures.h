@@ -1,0 +1,18 @@
+// The program's own pictures, drawn at run time so that no image files need
+// to travel with it: tool bar icons, the window icon, splash and about pictures.
+#pragma once
+
+#include <QIcon>
+#include <QPixmap>
+
+namespace vorn {
+
+enum class TToolPicture { NewFile, LoadFile, SaveFile, ClientInfo, DataEntry, ClientEdit, GraphData, PrintReport };
+
+// A 16 x 16 picture with its normal and disabled (greyed) images.
+QIcon ToolIcon(TToolPicture picture);
+QIcon ApplicationIcon();
+QPixmap SplashPicture(QSize size);
+QPixmap AboutPicture(QSize size);
+
+}  // namespace vorn
