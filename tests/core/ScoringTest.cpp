@@ -22,6 +22,8 @@ struct ScoringCase {
   Expected Blocks[ScoreBlockCount];  // global, BS, SC, NF, PI
 };
 
+void PrintTo(const ScoringCase& c, std::ostream* out) { *out << c.Name; }
+
 class ScoringTableTest : public ::testing::TestWithParam<ScoringCase> {};
 
 TEST_P(ScoringTableTest, ScoresEveryBlock) {

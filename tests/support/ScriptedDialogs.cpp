@@ -19,26 +19,26 @@ void ScriptedDialogs::MessageBox(const QString& text, const QString& caption) {
   Asked.push_back({AskedDialog::PlainBox, text, TMsgDlgType::Information, mbOK, caption, {}});
 }
 
-std::optional<QString> ScriptedDialogs::OpenFile(const FileDialogRequest& request) {
-  Asked.push_back({AskedDialog::Open, request.Title, TMsgDlgType::Information, 0, {}, request});
+std::optional<QString> ScriptedDialogs::NextFileAnswer(const char* what, const QString& title) {
   if (FileAnswers.empty()) {
-    ADD_FAILURE() << "unexpected open dialog: " << request.Title.toStdString();
+    ADD_FAILURE() << "unexpected " << what << " dialog: " << title.toStdString();
     return std::nullopt;
   }
-  auto answer = FileAnswers.front();
+  bool cancelled = !FileAnswers.front().has_value();
+  QString path = cancelled ? QString() : *FileAnswers.front();
   FileAnswers.pop_front();
-  return answer;
+  if (cancelled) return std::nullopt;
+  return path;
+}
+
+std::optional<QString> ScriptedDialogs::OpenFile(const FileDialogRequest& request) {
+  Asked.push_back({AskedDialog::Open, request.Title, TMsgDlgType::Information, 0, {}, request});
+  return NextFileAnswer("open", request.Title);
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogRequest& request) {
   Asked.push_back({AskedDialog::Save, request.Title, TMsgDlgType::Information, 0, {}, request});
-  if (FileAnswers.empty()) {
-    ADD_FAILURE() << "unexpected save dialog: " << request.Title.toStdString();
-    return std::nullopt;
-  }
-  auto answer = FileAnswers.front();
-  FileAnswers.pop_front();
-  return answer;
+  return NextFileAnswer("save", request.Title);
 }
 
 bool ScriptedDialogs::Print(QPrinter& printer) {

@@ -41,6 +41,9 @@ class ScriptedDialogs : public Dialogs {
 
   // The texts of the exception boxes shown so far.
   std::vector<QString> Exceptions() const;
+
+ private:
+  std::optional<QString> NextFileAnswer(const char* what, const QString& title);
 };
 
 // Installs a fresh ScriptedDialogs for the lifetime of this object.

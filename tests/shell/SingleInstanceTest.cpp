@@ -1,0 +1,70 @@
+// Two real copies of the program: the second one refuses to start.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSysInfo>
+#include <QThread>
+
+#include "tests/support/TempDir.h"
+
+namespace vorn {
+namespace {
+
+class SingleInstanceTest : public ::testing::Test {
+ protected:
+  QProcessEnvironment Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(Runtime.Path()));
+    env.insert("VORN_CLOSE_DIALOGS_AFTER_MS", "50");
+    return env;
+  }
+
+  void StartFirstCopy(QProcess& first) {
+    first.setProcessEnvironment(Environment());
+    first.setWorkingDirectory(QString::fromStdString(Work.Path()));
+    first.start(VORN_PATH, {});
+    ASSERT_TRUE(first.waitForStarted());
+    for (int i = 0; i < 200 && !QFile::exists(LockPath()); ++i) QThread::msleep(10);
+    ASSERT_TRUE(QFile::exists(LockPath()));
+  }
+
+  QString LockPath() const { return QString::fromStdString(Runtime.File("VORN2Mutex.lock")); }
+
+  test::TempDir Runtime, Work;
+};
+
+TEST_F(SingleInstanceTest, SecondCopyTellsAndEndsWithOne) {
+  QProcess first;
+  StartFirstCopy(first);
+  QProcess second;
+  second.setProcessEnvironment(Environment());
+  second.setWorkingDirectory(QString::fromStdString(Work.Path()));
+  second.start(VORN_PATH, {});
+  ASSERT_TRUE(second.waitForFinished(10000));
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_TRUE(second.readAllStandardError().contains("The program is already running."));
+  EXPECT_EQ(first.state(), QProcess::Running);  // the first copy is not touched
+  first.kill();
+  first.waitForFinished();
+}
+
+TEST_F(SingleInstanceTest, LockOfACopyThatDiedDoesNotBlock) {
+  QFile stale(LockPath());
+  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+  stale.write("999999\nvorn\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  stale.close();
+  QProcess copy;
+  StartFirstCopy(copy);
+  QThread::msleep(300);
+  EXPECT_EQ(copy.state(), QProcess::Running);
+  copy.kill();
+  copy.waitForFinished();
+}
+
+}  // namespace
+}  // namespace vorn
