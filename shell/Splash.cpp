@@ -49,6 +49,7 @@ TfmSplashScreen::TfmSplashScreen()
 
   if (QScreen* screen = QGuiApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
 
+  Timer1.setParent(this);
   Timer1.setObjectName("Timer1");
   Timer1.setSingleShot(true);
   Timer1.setInterval(1500);

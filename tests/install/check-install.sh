@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and checks what a desktop needs.
+set -euo pipefail
+build="$1"
+prefix="$(mktemp -d)"
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+for file in bin/vorn bin/vorn-cli share/applications/vorn.desktop share/mime/packages/vorn.xml \
+  share/icons/hicolor/scalable/apps/vorn.svg; do
+  [ -e "$prefix/$file" ] || { echo "missing after install: $file"; exit 1; }
+done
+grep -qx 'Exec=vorn %f' "$prefix/share/applications/vorn.desktop" || { echo "desktop entry does not pass the file"; exit 1; }
+grep -q 'MimeType=application/x-vorn-patient;' "$prefix/share/applications/vorn.desktop"
+grep -q 'pattern="\*.VRN"' "$prefix/share/mime/packages/vorn.xml"
+grep -q 'pattern="\*.vrn"' "$prefix/share/mime/packages/vorn.xml"
+if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$prefix/share/applications/vorn.desktop"; fi
+"$prefix/bin/vorn-cli" --version >/dev/null
+echo "install layout ok"

@@ -1,0 +1,35 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+
+#include "shell/Splash.h"
+
+namespace vorn {
+namespace {
+
+TEST(SplashTest, StandsFramelessOnTopUntilItsTimerEnds) {
+  fmSplashScreen = new TfmSplashScreen();
+  QPointer<TfmSplashScreen> splash = fmSplashScreen;
+  splash->show();
+  EXPECT_EQ(splash->size(), QSize(278, 144));
+  EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(splash->findChild<QLabel*>("TitleLabel")->text(), "VORN");
+  auto* timer = splash->findChild<QTimer*>("Timer1");
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->interval(), 1500);
+  EXPECT_TRUE(timer->isActive());
+
+  // Until the event loop runs, the splash stays however long start-up takes.
+  QTest::qSleep(1600);
+  EXPECT_TRUE(splash->isVisible());
+  QTest::qWait(50);
+  EXPECT_TRUE(splash.isNull());  // closed and deleted by its first timer event
+  EXPECT_EQ(fmSplashScreen, nullptr);
+}
+
+}  // namespace
+}  // namespace vorn
