@@ -1,0 +1,99 @@
+#include "platform/RecordingCanvas.h"
+
+namespace vorn {
+
+RecordingCanvas::RecordingCanvas(int dpi, TCanvasState state) : Canvas(std::move(state)), Dpi(dpi) {}
+
+double RecordingCanvas::Em() const {
+  return Font().Size * static_cast<double>(Dpi) / 72;
+}
+
+int RecordingCanvas::TextWidth(std::string_view text) {
+  int characters = 0;
+  for (unsigned char byte : text) {
+    if ((byte & 0xC0) != 0x80) ++characters;  // UTF-8 continuation bytes belong to the character before
+  }
+  return characters * Trunc(Em() * (Font().DrawnBold() ? 0.6 : 0.5));
+}
+
+int RecordingCanvas::TextHeight(std::string_view) {
+  return Trunc(Em() * 1.15);
+}
+
+TDrawnPrimitive& RecordingCanvas::Record(TDrawnPrimitive::TKind kind) {
+  TDrawnPrimitive& drawn = Drawn.emplace_back();
+  drawn.Kind = kind;
+  drawn.Pen = Pen();
+  drawn.Brush = Brush();
+  drawn.Font = Font();
+  return drawn;
+}
+
+void RecordingCanvas::DrawText(int x, int y, std::string_view text) {
+  TDrawnPrimitive& drawn = Record(TDrawnPrimitive::TKind::Text);
+  drawn.Points = {TPoint{x, y}};
+  drawn.Text = std::string(text);
+}
+
+void RecordingCanvas::DrawLine(TPoint from, TPoint to) {
+  Record(TDrawnPrimitive::TKind::Line).Points = {from, to};
+}
+
+void RecordingCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+  Record(TDrawnPrimitive::TKind::Rectangle).Points = {TPoint{x1, y1}, TPoint{x2, y2}};
+}
+
+void RecordingCanvas::FillRect(int x1, int y1, int x2, int y2) {
+  Record(TDrawnPrimitive::TKind::FillRect).Points = {TPoint{x1, y1}, TPoint{x2, y2}};
+}
+
+void RecordingCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
+  TDrawnPrimitive& drawn = Record(TDrawnPrimitive::TKind::RoundRect);
+  drawn.Points = {TPoint{x1, y1}, TPoint{x2, y2}};
+  drawn.Corner = TPoint{w, h};
+}
+
+void RecordingCanvas::Polygon(std::span<const TPoint> points) {
+  Record(TDrawnPrimitive::TKind::Polygon).Points.assign(points.begin(), points.end());
+}
+
+void RecordingCanvas::Polyline(std::span<const TPoint> points) {
+  Record(TDrawnPrimitive::TKind::Polyline).Points.assign(points.begin(), points.end());
+}
+
+void RecordingCanvas::TextRectWordBreak(const TRect& rect, std::string_view text) {
+  TDrawnPrimitive& drawn = Record(TDrawnPrimitive::TKind::TextRectWordBreak);
+  drawn.Rect = rect;
+  drawn.Text = std::string(text);
+}
+
+void RecordingCanvas::TextRectCentredLine(const TRect& rect, std::string_view text) {
+  TDrawnPrimitive& drawn = Record(TDrawnPrimitive::TKind::TextRectCentredLine);
+  drawn.Rect = rect;
+  drawn.Text = std::string(text);
+}
+
+std::vector<TDrawnPrimitive> RecordingCanvas::OfKind(TDrawnPrimitive::TKind kind) const {
+  std::vector<TDrawnPrimitive> result;
+  for (const TDrawnPrimitive& drawn : Drawn) {
+    if (drawn.Kind == kind) result.push_back(drawn);
+  }
+  return result;
+}
+
+std::vector<std::string> RecordingCanvas::Texts() const {
+  std::vector<std::string> result;
+  for (const TDrawnPrimitive& drawn : Drawn) {
+    if (drawn.Kind == TDrawnPrimitive::TKind::Text) result.push_back(drawn.Text);
+  }
+  return result;
+}
+
+const TDrawnPrimitive* RecordingCanvas::FindText(std::string_view text) const {
+  for (const TDrawnPrimitive& drawn : Drawn) {
+    if (drawn.Kind == TDrawnPrimitive::TKind::Text && drawn.Text == text) return &drawn;
+  }
+  return nullptr;
+}
+
+}  // namespace vorn
