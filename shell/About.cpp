@@ -49,7 +49,9 @@ TfmAboutScreen::TfmAboutScreen(QWidget* parent) : QDialog(parent) {
   titleFont.setBold(true);
   title->setFont(titleFont);
   AddLabel(this, "Label1", Credits::Questionnaire, QRect(227, 49, 149, 25), true);
-  AddLabel(this, "AuthorLabel", Credits::Author, QRect(243, 80, 0, 0), false);
+  // Wrapped within the box: the stand-in for its designed font is wider.
+  AddLabel(this, "AuthorLabel", Credits::Author, QRect(243, 80, 419 - 243 - 8, 30), true)
+      ->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   AddLabel(this, "SponsorLabel", Credits::Sponsors, QRect(62, 117, 292, 52), true);
   AddLabel(this, "RightsLabel", Credits::Rights, QRect(87, 182, 242, 26), true);
 

@@ -169,8 +169,21 @@ QPixmap SplashPicture(QSize size) {
   return DrawPicture(size, Qt::transparent);
 }
 
+// The about box's picture: the ear beside a small chart of scores.
 QPixmap AboutPicture(QSize size) {
-  return DrawPicture(size, QColor(0xe8, 0xf0, 0xfa));
+  QPixmap pixmap(size);
+  pixmap.fill(QColor(0xe8, 0xf0, 0xfa));
+  QPainter p(&pixmap);
+  DrawEar(p, QRectF(0, 0, size.width() * 0.55, size.height()));
+  qreal left = size.width() * 0.6, bottom = size.height() * 0.85, bar = size.width() * 0.06;
+  const QColor colours[] = {Accent, QColor(0x30, 0x90, 0x40), QColor(0xc0, 0x40, 0x30), QColor(0x80, 0x30, 0x90)};
+  const qreal heights[] = {0.55, 0.35, 0.65, 0.45};
+  p.setPen(QPen(Ink, 1));
+  p.drawLine(QPointF(left - 2, bottom), QPointF(size.width() * 0.95, bottom));
+  for (int i = 0; i < 4; ++i)
+    p.fillRect(QRectF(left + i * bar * 1.4, bottom - heights[i] * size.height(), bar, heights[i] * size.height()),
+               colours[i]);
+  return pixmap;
 }
 
 }  // namespace vorn
