@@ -1,6 +1,16 @@
 #!/usr/bin/env bash
-# Builds VORN (installing what is missing) and runs every test.
+# Builds VORN (installing what is missing) and runs every test. In CI (CI set),
+# or with VORN_SANITIZE=1, the whole suite then runs again built with clang's
+# AddressSanitizer and UndefinedBehaviorSanitizer, fuzzers included.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 vorn_build
 ctest --test-dir "$VORN_BUILD" --output-on-failure -j "$(nproc)"
+
+if [ -n "${CI:-}" ] || [ "${VORN_SANITIZE:-0}" = 1 ]; then
+  VORN_PACKAGES+=(clang libclang-rt-14-dev)
+  vorn_install_packages
+  CXX=clang++ vorn_build "$VORN_ROOT/build-sanitize" -DVORN_SANITIZE=ON -DVORN_BUILD_FUZZERS=ON \
+    -DVORN_BUILD_BENCHMARKS=OFF -DVORN_FUZZ_SECONDS="${VORN_FUZZ_SECONDS:-60}"
+  ctest --test-dir "$VORN_ROOT/build-sanitize" --output-on-failure -j "$(nproc)"
+fi

@@ -25,7 +25,7 @@ void SwapBytes(T& value) {
   std::memcpy(&value, &bits, 4);
 }
 
-void SwapNumbers(TClientRecord& r) {
+[[maybe_unused]] void SwapNumbers(TClientRecord& r) {
   for (std::int32_t* field :
        {&r.CHAE,          &r.THAE,        &r.DHAU,      &r.HDU,          &r.OmitCostItem, &r.RightEarHAType,
         &r.LeftEarHAType, &r.Binaural,    &r.DirectMic, &r.MultiProgram, &r.MultiChannel, &r.TCoil,

@@ -24,7 +24,7 @@ vorn_missing_packages() {
 vorn_install_packages() {
   local missing
   missing="$(vorn_missing_packages)"
-  [ -z "$missing" ] && return 0
+  [ -n "$missing" ] || return 0
   local sudo=""
   if [ "$(id -u)" -ne 0 ]; then
     if command -v sudo >/dev/null; then
@@ -41,11 +41,14 @@ vorn_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
+# vorn_build [DIR [CMAKE_ARGS...]]: configures DIR once, then builds it incrementally.
 vorn_build() {
-  if [ ! -f "$VORN_BUILD/build.ninja" ]; then
-    cmake -S "$VORN_ROOT" -B "$VORN_BUILD" -G Ninja "$@"
+  local dir="${1:-$VORN_BUILD}"
+  [ $# -gt 0 ] && shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$VORN_ROOT" -B "$dir" -G Ninja "$@"
   fi
-  cmake --build "$VORN_BUILD"
+  cmake --build "$dir"
 }
 
 vorn_install_packages
