@@ -61,7 +61,8 @@ namespace {
 
 // How QPlainTextEdit writes a line break in selections and typed text.
 bool IsLineBreak(QChar c) {
-  return c == QChar('\n') || c == QChar(QChar::ParagraphSeparator) || c == QChar('\r');
+  return c == QChar('\n') || c == QChar('\r') || c == QChar(QChar::ParagraphSeparator) ||
+         c == QChar(QChar::LineSeparator);
 }
 
 // Pasted text with its line breaks made plain "\n".
@@ -69,6 +70,7 @@ QString PlainLines(QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(QChar('\r'), QChar('\n'));
   text.replace(QChar(QChar::ParagraphSeparator), QChar('\n'));
+  text.replace(QChar(QChar::LineSeparator), QChar('\n'));
   return text;
 }
 
@@ -99,7 +101,7 @@ int TFieldMemo::StoredLength(const QString& text) {
 }
 
 std::string TFieldMemo::FieldValue() const {
-  QString text = toPlainText();
+  QString text = PlainLines(toPlainText());
   text.replace(QChar('\n'), QStringLiteral("\r\n"));
   return FieldBytes(text);
 }
@@ -113,6 +115,13 @@ int TFieldMemo::Room() const {
 }
 
 void TFieldMemo::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Shift+Return too makes a new line, as every break is once stored; each takes CR LF.
+    if (Room() < 2) return;
+    QKeyEvent plain(event->type(), event->key(), Qt::NoModifier, QStringLiteral("\r"));
+    QPlainTextEdit::keyPressEvent(&plain);
+    return;
+  }
   QString typed = event->text();
   bool isText = !typed.isEmpty() && (typed[0].isPrint() || typed[0] == QChar('\r') || typed[0] == QChar('\n'));
   if (isText && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {

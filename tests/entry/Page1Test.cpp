@@ -144,7 +144,7 @@ TEST_F(ClientInfoTest, CommentLinesAreStoredWithCrLfAndShownAgain) {
   QTest::keyClicks(Memo(), "one");
   QTest::keyClick(Memo(), Qt::Key_Return);
   QTest::keyClicks(Memo(), "two");
-  QTest::keyClick(Memo(), Qt::Key_Return);
+  QTest::keyClick(Memo(), Qt::Key_Return, Qt::ShiftModifier);  // no soft breaks in the record
   QTest::keyClicks(Memo(), "three");
   Hide(Page);
   EXPECT_EQ(ReadTextField(ClientRecord.Comments), "one\r\ntwo\r\nthree");
