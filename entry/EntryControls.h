@@ -19,7 +19,7 @@ namespace vorn {
 
 // Every computed coordinate, length and font size becomes an integer by
 // truncation toward zero; NaN counts as 0 and huge values saturate.
-int Trunc(double value);
+int Truncated(double value);
 
 // "Arial" at a computed size in points (truncated, at least 1).
 QFont ArialFont(double points, bool bold = false);
