@@ -1,14 +1,285 @@
 #include "entry/ClntEdit.h"
 
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+
+#include "core/ClientRecord.h"
+#include "core/Scoring.h"
+#include "entry/EntryControls.h"
+#include "platform/Dialogs.h"
+#include "platform/Guard.h"
+#include "platform/WorkArea.h"
+#include "shell/AppState.h"
+
 namespace vorn {
 
 TfmClientEdit* fmClientEdit = nullptr;
 
+namespace {
+
+const QColor Navy(0, 0, 128);
+
+const char* const Title = "TAVERNEL";
+const char* const Instructions =
+    "Please read each question and choose the one answer that fits you best. "
+    "Then press Next to go on to the following question.";
+const char* const Reminder =
+    "Your answers should reflect how your hearing aids help you now, in your everyday life, "
+    "over the last two weeks.";
+
+const char* const AnswerCaptions[7] = {"Not at All",   "A Little", "Somewhat",    "Medium",
+                                       "Considerably", "Greatly",  "Tremendously"};
+
+QLabel* MakeAlignedLabel(QWidget* parent, const char* name, const QString& text, Qt::Alignment alignment) {
+  QLabel* label = MakeLabel(parent, name, text);
+  label->setAlignment(alignment);
+  return label;
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  panel->setLineWidth(1);
+  return panel;
+}
+
+// The program's picture, the same one the about box shows: sound waves
+// reaching an ear, drawn here so that no image file travels with the program.
+QPixmap QuestionnairePicture() {
+  QPixmap picture(181, 91);
+  picture.fill(QColor(236, 244, 252));
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+
+  painter.setPen(QPen(Navy, 2));
+  painter.setBrush(Qt::NoBrush);
+  painter.drawRoundedRect(QRectF(1, 1, 179, 89), 8, 8);
+
+  // Three waves travelling to the right.
+  painter.setPen(QPen(QColor(30, 110, 200), 3, Qt::SolidLine, Qt::RoundCap));
+  for (int k = 0; k < 3; ++k) {
+    const double radius = 10 + 11 * k;
+    painter.drawArc(QRectF(40 - radius, 38 - radius, 2 * radius, 2 * radius), -50 * 16, 100 * 16);
+  }
+
+  // An ear seen from the side, facing the waves: the rim, the lobe, the inner fold.
+  QPainterPath ear;
+  ear.moveTo(118, 22);
+  ear.cubicTo(124, 6, 158, 4, 160, 30);
+  ear.cubicTo(162, 46, 148, 50, 146, 62);
+  ear.cubicTo(144, 76, 128, 82, 122, 70);
+  ear.cubicTo(120, 64, 126, 60, 126, 52);
+  ear.cubicTo(126, 44, 114, 38, 118, 22);
+  painter.setPen(QPen(QColor(120, 70, 40), 2.5));
+  painter.setBrush(QColor(246, 204, 170));
+  painter.drawPath(ear);
+  QPainterPath fold;
+  fold.moveTo(130, 30);
+  fold.cubicTo(134, 18, 152, 20, 150, 34);
+  fold.cubicTo(149, 42, 140, 44, 138, 52);
+  painter.setBrush(Qt::NoBrush);
+  painter.drawPath(fold);
+
+  painter.setPen(Navy);
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(16);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.drawText(QRect(8, 64, 80, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VORN"));
+  return picture;
+}
+
+}  // namespace
+
 TfmClientEdit::TfmClientEdit(QWidget* parent) : TPageForm(parent) {
   setObjectName("fmClientEdit");
+  SetBackground(this, Navy);
+  SetTextColour(this, Qt::white);
+
+  Panel1 = MakePanel(this, "Panel1");
+  QuestionnaireNameLabel = MakeAlignedLabel(Panel1, "QuestionnaireNameLabel", Title, Qt::AlignHCenter | Qt::AlignTop);
+  QuestionnaireInstructionsLabel =
+      MakeAlignedLabel(Panel1, "QuestionnaireInstructionsLabel", Instructions, Qt::AlignLeft | Qt::AlignTop);
+  QuestionnaireInstructionsLabel->setWordWrap(true);
+  Label2 = MakeAlignedLabel(Panel1, "Label2", Reminder, Qt::AlignLeft | Qt::AlignTop);
+  Label2->setWordWrap(true);
+
+  Panel2 = MakePanel(this, "Panel2");
+  SetBackground(Panel2, Qt::white);
+  SetTextColour(Panel2, Qt::black);
+  QuestionNumber = MakeAlignedLabel(Panel2, "QuestionNumber", QString(), Qt::AlignLeft | Qt::AlignTop);
+  Label1 = MakeAlignedLabel(Panel2, "Label1", QString(), Qt::AlignLeft | Qt::AlignTop);
+  Label1->setWordWrap(true);
+
+  GroupBox1 = new QGroupBox(this);
+  GroupBox1->setObjectName("GroupBox1");
+  for (std::size_t k = 0; k < RadioButtons.size(); ++k) {
+    RadioButtons[k] = new QRadioButton(QString::fromLatin1(AnswerCaptions[k]), GroupBox1);
+    RadioButtons[k]->setObjectName(QStringLiteral("RadioButton%1").arg(k + 1));
+    // Every way of choosing (mouse, Space, arrow keys) stores the answer.
+    connect(RadioButtons[k], &QRadioButton::toggled, this, [this](bool checked) {
+      if (checked) Guarded([this] { RadioButton7Click(); });
+    });
+  }
+
+  CheckHearsWell = new QCheckBox("If you hear well on telephone w/out aids, check here", this);
+  CheckHearsWell->setObjectName("CheckHearsWell");
+  CheckHearsWell->setToolTip("Check if patient hears well on telephone w/out aids");
+  SetBackground(CheckHearsWell, Qt::white);
+  SetTextColour(CheckHearsWell, Qt::black);
+  connect(CheckHearsWell, &QCheckBox::toggled, this, [this] { Guarded([this] { CheckHearsWellClick(); }); });
+
+  Image1 = new QLabel(this);
+  Image1->setObjectName("Image1");
+  Image1->setPixmap(QuestionnairePicture());
+  Image1->setScaledContents(true);
+
+  PrevButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowLeft), "&Previous", this);
+  PrevButton->setObjectName("PrevButton");
+  NextButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), "&Next", this);
+  NextButton->setObjectName("NextButton");
+  for (QPushButton* button : {PrevButton, NextButton}) SetTextColour(button, Qt::black);
+  connect(PrevButton, &QPushButton::clicked, this, [this] { Guarded([this] { PrevButtonClick(); }); });
+  connect(NextButton, &QPushButton::clicked, this, [this] { Guarded([this] { NextButtonClick(); }); });
+
   hide();
 }
 
-void TfmClientEdit::FormShow() {}
+void TfmClientEdit::FormShow() {
+  CurrentItem = 0;
+  LayOut();
+  ShowItem();
+  {
+    TFillingScope filling(Filling);
+    CheckHearsWell->setChecked(ClientRecord.HearsWell != 0);
+  }
+  PrevButton->setEnabled(false);
+  NextButton->setEnabled(true);
+  // After the buttons are set: a Next button left disabled at the end of the
+  // last round could not take the focus.
+  NextButton->setFocus();
+}
+
+void TfmClientEdit::ShowItem() {
+  TFillingScope filling(Filling);
+  QuestionNumber->setText(QString::asprintf("%2d.", CurrentItem + 1));
+  Label1->setText(QString::fromStdString(ItemTable[CurrentItem].Wording));
+  CheckRadio(RadioButtons, ClientRecord.Responses[CurrentItem] - 'A');
+  CheckHearsWell->setVisible(CurrentItem == TelephoneItem - 1);
+}
+
+void TfmClientEdit::StoreAnswer() {
+  char& answer = ClientRecord.Responses[CurrentItem];
+  answer = ' ';
+  int checked = CheckedRadio(RadioButtons);
+  if (checked >= 0) answer = static_cast<char>('A' + checked);
+}
+
+void TfmClientEdit::RadioButton7Click() {
+  if (Filling) return;
+  StoreAnswer();
+  MarkModified();
+}
+
+void TfmClientEdit::CheckHearsWellClick() {
+  if (Filling) return;
+  ClientRecord.HearsWell = CheckHearsWell->isChecked() ? 1 : 0;
+  MarkModified();
+}
+
+void TfmClientEdit::NextButtonClick() {
+  PrevButton->setEnabled(true);
+  if (CheckedRadio(RadioButtons) < 0) {
+    TheDialogs().MessageDlg("Please complete the question before moving on!", TMsgDlgType::Warning, mbOK);
+    return;
+  }
+  if (CurrentItem >= ItemCount - 1) {
+    TheDialogs().MessageDlg(
+        "You have reached the end of the questionnaire.  Please wait for further instructions from your dispenser.",
+        TMsgDlgType::Information, mbOK);
+    NextButton->setEnabled(false);
+    return;
+  }
+  ++CurrentItem;
+  if (CurrentItem == CostItem - 1 && ClientRecord.OmitCostItem == 1) ++CurrentItem;
+  ShowItem();
+}
+
+void TfmClientEdit::PrevButtonClick() {
+  NextButton->setEnabled(true);
+  if (CurrentItem <= 0) {
+    PrevButton->setEnabled(false);
+    return;
+  }
+  --CurrentItem;
+  if (CurrentItem == CostItem - 1 && ClientRecord.OmitCostItem == 1) --CurrentItem;
+  ShowItem();
+}
+
+void TfmClientEdit::LayOut() {
+  const QRect area = WorkArea();
+  const double H = area.height() - 100;
+  const double W = area.width();
+  const double b = H / 572;
+  const double d = W / 800;
+  const QFont font = ArialFont(12 * b);
+  const QFont bold = ArialFont(12 * b, true);
+
+  Panel1->setGeometry(6, Truncated(0.015 * H), Truncated(777 * d), Truncated(130 * b));
+  {
+    const double P1 = Panel1->height();
+    const double pw = Panel1->width();
+    QuestionnaireNameLabel->setFont(font);
+    QuestionnaireNameLabel->setGeometry(Truncated(0.008 * pw), Truncated(0.04 * P1), Truncated(0.98 * pw),
+                                        Truncated(20 * P1 / 92));
+    QuestionnaireInstructionsLabel->setFont(font);
+    QuestionnaireInstructionsLabel->setGeometry(10, Truncated(0.3 * P1), Truncated(0.98 * pw), Truncated(51 * P1 / 92));
+    Label2->setFont(font);
+    Label2->setGeometry(10, Truncated(0.66 * P1), Truncated(0.98 * pw), Truncated(51 * P1 / 92));
+  }
+
+  Panel2->setGeometry(5, Truncated(0.26 * H), Truncated(777 * d), Truncated(77 * b));
+  {
+    const double P2 = Panel2->height();
+    const double pw = Panel2->width();
+    QuestionNumber->setFont(bold);
+    // As wide as the gap to the wording, which "15." fits at any size.
+    QuestionNumber->setGeometry(Truncated(0.01 * pw), Truncated(0.04 * P2), Truncated(0.05 * pw),
+                                Truncated(51 * P2 / 77));
+    Label1->setFont(bold);
+    Label1->setGeometry(Truncated(0.06 * pw), Truncated(0.04 * P2), Truncated(0.92 * pw), Truncated(46 * P2 / 77));
+  }
+
+  GroupBox1->setFont(font);
+  GroupBox1->setGeometry(Truncated(0.155 * W), Truncated(0.45 * H), Truncated(344 * d), Truncated(241 * b));
+  for (std::size_t k = 0; k < RadioButtons.size(); ++k) {
+    RadioButtons[k]->setFont(font);
+    RadioButtons[k]->setGeometry(10, Truncated((k + 1) * GroupBox1->height() / 8.0),
+                                 Truncated(0.9 * GroupBox1->width()), Truncated(17 * b));
+  }
+
+  Image1->setGeometry(Truncated(0.62 * W), Truncated(0.5 * H), Truncated(175 * d), Truncated(88 * b));
+  // The buttons' captions grow with the page, like every other text on it.
+  PrevButton->setFont(ArialFont(10 * b));
+  NextButton->setFont(ArialFont(10 * b));
+  PrevButton->setGeometry(Truncated(0.67 * W), Truncated(0.68 * H), Truncated(90 * d), Truncated(35 * b));
+  NextButton->setGeometry(Truncated(0.67 * W), Truncated(0.78 * H), Truncated(90 * d), Truncated(35 * b));
+
+  // On the page just below the question panel, where it reads as part of the
+  // question, and clear of the instructions panel above.
+  CheckHearsWell->setFont(ArialFont(12 * d));
+  const QSize box = CheckHearsWell->sizeHint();
+  CheckHearsWell->setGeometry(Panel2->x() + Truncated(0.424 * Panel2->width()),
+                              Panel2->y() + Panel2->height() + Truncated(4 * b), box.width(), box.height());
+}
 
 }  // namespace vorn

@@ -1,7 +1,17 @@
 // The patient's own questionnaire page: one question per screen.
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "shell/PageForm.h"
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QRadioButton;
 
 namespace vorn {
 
@@ -9,7 +19,36 @@ class TfmClientEdit : public TPageForm {
  public:
   explicit TfmClientEdit(QWidget* parent);
 
-  void FormShow() override;
+  void FormShow() override;  // always opens on item 1
+
+  // Index of the item shown (0 for item 1).
+  std::int32_t ShownItem() const { return CurrentItem; }
+
+ private:
+  void LayOut();
+  void ShowItem();
+  void StoreAnswer();
+  void RadioButton7Click();
+  void CheckHearsWellClick();
+  void NextButtonClick();
+  void PrevButtonClick();
+
+  QFrame* Panel1;
+  QLabel* QuestionnaireNameLabel;
+  QLabel* QuestionnaireInstructionsLabel;
+  QLabel* Label2;
+  QFrame* Panel2;
+  QLabel* QuestionNumber;
+  QLabel* Label1;
+  QGroupBox* GroupBox1;
+  std::array<QRadioButton*, 7> RadioButtons;  // "A" to "G"
+  QPushButton* PrevButton;
+  QPushButton* NextButton;
+  QLabel* Image1;
+  QCheckBox* CheckHearsWell;
+
+  std::int32_t CurrentItem = 0;
+  bool Filling = false;
 };
 
 extern TfmClientEdit* fmClientEdit;

@@ -1,17 +1,221 @@
 #include "entry/Page1.h"
 
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <span>
+
+#include "core/ClientRecord.h"
+#include "core/TextFields.h"
+#include "entry/EntryControls.h"
+#include "platform/Guard.h"
+#include "platform/WorkArea.h"
+#include "shell/AppState.h"
+
 namespace vorn {
 
 TfmClientInfo* fmClientInfo = nullptr;
 
-TfmClientInfo::TfmClientInfo(QWidget* parent) : TPageForm(parent) {
-  setObjectName("fmClientInfo");
-  hide();
+namespace {
+
+const QColor SkyBlue(166, 202, 240);
+
+template <std::size_t N>
+std::array<QRadioButton*, N> MakeRadioGroup(QGroupBox* group, const char* prefix,
+                                            const std::array<const char*, N>& captions) {
+  std::array<QRadioButton*, N> buttons{};
+  for (std::size_t k = 0; k < N; ++k) {
+    buttons[k] = new QRadioButton(QString::fromUtf8(captions[k]), group);
+    buttons[k]->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(prefix)).arg(k + 1));
+  }
+  return buttons;
 }
 
-void TfmClientInfo::FormShow() { RecordToControls(); }
-void TfmClientInfo::FormHide() { ControlsToRecord(); }
-void TfmClientInfo::RecordToControls() {}
-void TfmClientInfo::ControlsToRecord() {}
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption) {
+  auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
+  group->setObjectName(QString::fromLatin1(name));
+  return group;
+}
+
+// Inside a group of n buttons of height G, with s = G / (n + 1), button k
+// stands at s (k + 0.7) and is s high and 0.95 of the group wide.
+void LayOutRadioGroup(QGroupBox* group, std::span<QRadioButton* const> buttons, int left) {
+  const double s = group->height() / (buttons.size() + 1.0);
+  for (std::size_t k = 0; k < buttons.size(); ++k) {
+    buttons[k]->setFont(group->font());
+    buttons[k]->setGeometry(left, Truncated(s * (k + 0.7)), Truncated(0.95 * group->width()), Truncated(s));
+  }
+}
+
+void SetGroupField(std::int32_t& field, std::span<QRadioButton* const> buttons) {
+  int checked = CheckedRadio(buttons);
+  if (checked >= 0) field = checked;
+}
+
+}  // namespace
+
+TfmClientInfo::TfmClientInfo(QWidget* parent) : TPageForm(parent) {
+  setObjectName("fmClientInfo");
+  setWindowTitle("Demographics Page");
+  SetBackground(this, SkyBlue);
+
+  // Created in the order the clinician fills them in, which is the tab order.
+  Label1 = MakeLabel(this, "Label1", "Patient Information");
+  Label2 = MakeLabel(this, "Label2", "Last Name:");
+  EditLastName = MakeFieldEdit(this, "EditLastName", 17);
+  Label3 = MakeLabel(this, "Label3", "First Name:");
+  EditFirstName = MakeFieldEdit(this, "EditFirstName", 17);
+  Label4 = MakeLabel(this, "Label4", "MI:");
+  EditMI = MakeFieldEdit(this, "EditMI", 1);
+  Label5 = MakeLabel(this, "Label5", "ID#:");
+  EditID = MakeFieldEdit(this, "EditID", 10);
+  Label18 = MakeLabel(this, "Label18", "Birth Date:");
+  EditDOB = MakeFieldEdit(this, "EditDOB", 10);
+  Label6 = MakeLabel(this, "Label6", "Clinician:");
+  EditClinician = MakeFieldEdit(this, "EditClinician", 24);
+  Label7 = MakeLabel(this, "Label7", "Test Date:");
+  EditTestDate = MakeFieldEdit(this, "EditTestDate", 10);
+  Label8 = MakeLabel(this, "Label8", "Comments: (max 255 characters)");
+  CommentsMemo = new TFieldMemo(this, 254);
+  CommentsMemo->setObjectName("CommentsMemo");
+
+  GroupBox1 = MakeGroup(this, "GroupBox1", "Current H. Aid Experience");
+  RadioCHAE = MakeRadioGroup<4>(GroupBox1, "RadioCHAEOption",
+                                {"Less than 6 weeks", "6 weeks to 11 months", "1 to 10 years", "Over 10 years"});
+  GroupBox4 = MakeGroup(this, "GroupBox4", "Total H. Aid Experience");
+  RadioTHAE = MakeRadioGroup<4>(GroupBox4, "RadioTHAEOption",
+                                {"Less than 6 weeks", "6 weeks to 11 years", "1 to 10 years", "Over 10 years"});
+  GroupBox2 = MakeGroup(this, "GroupBox2", "Daily Hearing Aid Use");
+  RadioDHAU = MakeRadioGroup<4>(
+      GroupBox2, "RadioDHAUOption",
+      {"Less than 1 hr per day", "1 to 4 hours per day", "4 to 8 hours per day", "8 to 16 hours per day"});
+  GroupBox3 = MakeGroup(this, "GroupBox3", "Hearing Difficulty Unaided");
+  RadioHDU = MakeRadioGroup<5>(GroupBox3, "RadioHDUOption", {"None", "Mild", "Moderate", "Mod. Severe", "Severe"});
+
+  CheckOmitCostItem = new QCheckBox("Omit Cost Item (Question 14)", this);
+  CheckOmitCostItem->setObjectName("CheckOmitCostItem");
+
+  WatchChanges();
+}
+
+void TfmClientInfo::WatchChanges() {
+  auto changed = [this] { Guarded([this] { ControlChange(); }); };
+  for (QLineEdit* edit : {EditLastName, EditFirstName, EditMI, EditID, EditDOB, EditClinician, EditTestDate})
+    connect(edit, &QLineEdit::textChanged, this, changed);
+  connect(CommentsMemo, &QPlainTextEdit::textChanged, this, changed);
+  auto toggled = [this](bool checked) {
+    // Of the two buttons that change, the one now checked speaks for the group.
+    if (checked) Guarded([this] { ControlChange(); });
+  };
+  for (auto group : {std::span<QRadioButton* const>(RadioCHAE), std::span<QRadioButton* const>(RadioTHAE),
+                     std::span<QRadioButton* const>(RadioDHAU), std::span<QRadioButton* const>(RadioHDU)})
+    for (QRadioButton* button : group) connect(button, &QRadioButton::toggled, this, toggled);
+  connect(CheckOmitCostItem, &QCheckBox::toggled, this, changed);
+}
+
+void TfmClientInfo::ControlChange() {
+  if (!Filling) MarkModified();
+}
+
+void TfmClientInfo::FormShow() {
+  LayOut();
+  RecordToControls();
+  EditLastName->setFocus();
+}
+
+void TfmClientInfo::FormHide() {
+  ControlsToRecord();
+}
+
+void TfmClientInfo::ControlsToRecord() {
+  TClientRecord& r = ClientRecord;
+  WriteTextField(r.LastName, FieldBytes(EditLastName->text()));
+  WriteTextField(r.FirstName, FieldBytes(EditFirstName->text()));
+  WriteTextField(r.MI, FieldBytes(EditMI->text()));
+  WriteTextField(r.DOB, FieldBytes(EditDOB->text()));
+  WriteTextField(r.ID, FieldBytes(EditID->text()));
+  WriteTextField(r.TestDate, FieldBytes(EditTestDate->text()));
+  WriteTextField(r.Clinician, FieldBytes(EditClinician->text()));
+  WriteTextField(r.Comments, CommentsMemo->FieldValue());
+  SetGroupField(r.CHAE, RadioCHAE);
+  SetGroupField(r.THAE, RadioTHAE);
+  SetGroupField(r.DHAU, RadioDHAU);
+  SetGroupField(r.HDU, RadioHDU);
+  r.OmitCostItem = CheckOmitCostItem->isChecked() ? 1 : 0;
+}
+
+void TfmClientInfo::RecordToControls() {
+  TFillingScope filling(Filling);
+  const TClientRecord& r = ClientRecord;
+  EditLastName->setText(FieldText(r.LastName));
+  EditFirstName->setText(FieldText(r.FirstName));
+  EditMI->setText(FieldText(r.MI));
+  EditDOB->setText(FieldText(r.DOB));
+  EditID->setText(FieldText(r.ID));
+  EditClinician->setText(FieldText(r.Clinician));
+  EditTestDate->setText(FieldText(r.TestDate));
+  CommentsMemo->SetFieldValue(ReadTextField(r.Comments));
+  CheckRadio(RadioCHAE, r.CHAE);
+  CheckRadio(RadioTHAE, r.THAE);
+  CheckRadio(RadioDHAU, r.DHAU);
+  CheckRadio(RadioHDU, r.HDU);
+  CheckOmitCostItem->setChecked(r.OmitCostItem != 0);
+}
+
+void TfmClientInfo::LayOut() {
+  const QRect area = WorkArea();
+  const double H = area.height() - 100;
+  const double W = area.width();
+  const double u = W / 696;
+  const double v = H / 438;
+
+  const QFont title = ArialFont(12 * u, true);
+  const QFont normal = ArialFont(10 * u);
+  Label1->setFont(title);
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           Label2,       Label3,       Label4,        Label5,    Label18,   Label6,    Label7,
+           Label8,       EditLastName, EditFirstName, EditMI,    EditID,    EditDOB,   EditClinician,
+           EditTestDate, CommentsMemo, GroupBox1,     GroupBox4, GroupBox2, GroupBox3, CheckOmitCostItem})
+    control->setFont(normal);
+
+  PlaceLabel(Label1, Truncated(0.015 * W), Truncated(0.011 * H));
+
+  // Edit boxes are as high as their font needs; only their place and width scale.
+  auto placeEdit = [](QLineEdit* edit, double left, double top, double width) {
+    edit->setGeometry(Truncated(left), Truncated(top), Truncated(width), edit->sizeHint().height());
+  };
+  PlaceLabel(Label2, Truncated(0.016 * W), Truncated(0.093 * H));
+  placeEdit(EditLastName, 0.119 * W, 0.089 * H, 139 * u);
+  PlaceLabel(Label3, Truncated(0.333 * W), Truncated(0.093 * H));
+  placeEdit(EditFirstName, 0.435 * W, 0.089 * H, 128 * u);
+  PlaceLabel(Label4, Truncated(0.631 * W), Truncated(0.093 * H));
+  placeEdit(EditMI, 0.662 * W, 0.089 * H, 23 * u);
+  PlaceLabel(Label5, Truncated(0.713 * W), Truncated(0.093 * H));
+  placeEdit(EditID, 0.755 * W, 0.089 * H, 29 * u);
+  PlaceLabel(Label18, Truncated(0.02 * W), Truncated(0.164 * H));
+  placeEdit(EditDOB, 0.115 * W, 0.16 * H, 79 * u);
+  PlaceLabel(Label6, Truncated(0.25 * W), Truncated(0.164 * H));
+  placeEdit(EditClinician, 0.332 * W, 0.16 * H, 167 * u);
+  PlaceLabel(Label7, Truncated(0.59 * W), Truncated(0.164 * H));
+  placeEdit(EditTestDate, 0.69 * W, 0.16 * H, 79 * u);
+  PlaceLabel(Label8, Truncated(0.021 * W), Truncated(0.242 * H));
+  CommentsMemo->setGeometry(Truncated(0.021 * W), Truncated(0.291 * H), Truncated(607 * u), Truncated(67 * v));
+
+  const int groupTop = Truncated(0.46 * H);
+  const int groupHeight = Truncated(130 * v);
+  GroupBox1->setGeometry(Truncated(0.015 * W), groupTop, Truncated(157 * u), groupHeight);
+  GroupBox4->setGeometry(Truncated(0.248 * W), groupTop, Truncated(157 * u), groupHeight);
+  GroupBox2->setGeometry(Truncated(0.48 * W), groupTop, Truncated(163 * u), groupHeight);
+  GroupBox3->setGeometry(Truncated(0.72 * W), groupTop, Truncated(171 * u), groupHeight);
+  LayOutRadioGroup(GroupBox1, RadioCHAE, 5);
+  LayOutRadioGroup(GroupBox4, RadioTHAE, 5);
+  LayOutRadioGroup(GroupBox2, RadioDHAU, 10);
+  LayOutRadioGroup(GroupBox3, RadioHDU, 10);
+
+  CheckOmitCostItem->setGeometry(Truncated(0.015 * W), Truncated(0.81 * H), Truncated(1.5 * GroupBox1->width()),
+                                 Truncated(17 * v));
+}
 
 }  // namespace vorn

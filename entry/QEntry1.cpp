@@ -1,24 +1,332 @@
 #include "entry/QEntry1.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+
 #include "core/Scoring.h"
+#include "core/TextFields.h"
+#include "entry/EntryControls.h"
+#include "platform/Guard.h"
+#include "platform/WorkArea.h"
+#include "shell/AppState.h"
 
 namespace vorn {
 
 TfmBatchEntry* fmBatchEntry = nullptr;
 
+namespace {
+
+const QColor LightGreen(223, 255, 240);
+
+// The short form of each question beside its row of answers.
+const char* const ItemCaptions[ItemCount] = {
+    "1. Speak with most...",    "2. Sounds you don't want...",   "3. H'aid in best interests...",
+    "4. Notice loss more...",   "5. Ask to repeat...",           "6. Worth the trouble...",
+    "7. Feedback...",           "8. Content with appearance...", "9. Improve self confidence...",
+    "10. Natural sound...",     "11. Help on telephone...",      "12. Competence of dispenser...",
+    "13. Seem less capable...", "14. ** Reasonable cost...",     "15. Dependable h'aid...",
+};
+
+const char* const HearingAidTypes[] = {"None", "CIC", "ITE", "ITC", "BTE"};
+
+struct TFeature {
+  const char* Name;
+  const char* Caption;
+  std::int32_t TClientRecord::*Flag;
+};
+
+const TFeature Features[12] = {
+    {"CheckDirectMic", "Directional Mic", &TClientRecord::DirectMic},
+    {"CheckMultiProgram", "Multi-program", &TClientRecord::MultiProgram},
+    {"CheckMultiChannel", "Multi-channel", &TClientRecord::MultiChannel},
+    {"CheckTCoil", "T-Coil", &TClientRecord::TCoil},
+    {"CheckRemoteControl", "Remote Control", &TClientRecord::RemoteControl},
+    {"CheckMultipleMic", "Multiple Mic", &TClientRecord::MultipleMic},
+    {"CheckPeakClip", "Peak Clipping", &TClientRecord::PeakClip},
+    {"CheckCompLimit", "Compression Limiting", &TClientRecord::CompLimit},
+    {"CheckTILL", "TILL", &TClientRecord::TILL},
+    {"CheckWDRC", "WDRC", &TClientRecord::WDRC},
+    {"CheckBILL", "BILL", &TClientRecord::BILL},
+    {"CheckOther", "Other", &TClientRecord::Other},
+};
+constexpr int CompLimitFeature = 7;
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption) {
+  auto* group = new QGroupBox(QString::fromUtf8(caption), parent);
+  group->setObjectName(QString::fromLatin1(name));
+  SetTextColour(group, Qt::black);
+  return group;
+}
+
+// The index of a type list as the record keeps it; anything else shows no type.
+int TypeIndex(std::int32_t field) {
+  return field >= 0 && field <= 4 ? field : -1;
+}
+
+}  // namespace
+
 TfmBatchEntry::TfmBatchEntry(QWidget* parent) : TPageForm(parent) {
   setObjectName("fmBatchEntry");
+  SetBackground(this, LightGreen);
+
+  Label5 = MakeLabel(this, "Label5", "Patient:");
+  NameLabel = MakeLabel(this, "NameLabel", "");
+  FormCreate();
+  Label1 = MakeLabel(this, "Label1", "** Not applicable if omit cost item selected");
+
+  Label27 = MakeLabel(this, "Label27", "Describe Hearing Aids");
+  RightEar = MakeEar("GroupBox1", "Right Ear", {"Label17", "Label18", "Label19", "Label20", "Label21"}, "Right");
+  LeftEar = MakeEar("GroupBox2", "Left Ear", {"Label26", "Label25", "Label24", "Label23", "Label22"}, "Left");
+
+  GroupBox3 = MakeGroup(this, "GroupBox3", "Patient's Preferred Use");
+  ChooseMonaural = new QRadioButton("Monaural", GroupBox3);
+  ChooseMonaural->setObjectName("ChooseMonaural");
+  ChooseBinaural = new QRadioButton("Binaural", GroupBox3);
+  ChooseBinaural->setObjectName("ChooseBinaural");
+
+  GroupBox4 = MakeGroup(this, "GroupBox4", "Hearing Aid Features (check all that apply)");
+  for (std::size_t k = 0; k < FeatureChecks.size(); ++k) {
+    FeatureChecks[k] = new QCheckBox(QString::fromUtf8(Features[k].Caption), GroupBox4);
+    FeatureChecks[k]->setObjectName(QString::fromLatin1(Features[k].Name));
+  }
+  EditOther = MakeFieldEdit(GroupBox4, "EditOther", 14);
+
+  auto changed = [this] { Guarded([this] { ControlChange(); }); };
+  for (const TEarControls* ear : {&RightEar, &LeftEar}) {
+    for (QLineEdit* edit : {ear->Make, ear->Model, ear->Serial, ear->FitDate})
+      connect(edit, &QLineEdit::textChanged, this, changed);
+    connect(ear->Type, &QComboBox::currentIndexChanged, this, changed);
+  }
+  connect(ChooseBinaural, &QRadioButton::toggled, this, changed);
+  for (QCheckBox* check : FeatureChecks) connect(check, &QCheckBox::toggled, this, changed);
+  connect(EditOther, &QLineEdit::textChanged, this, changed);
+  connect(CheckHearsWell, &QCheckBox::toggled, this, changed);
+
   hide();
 }
 
-void TfmBatchEntry::FormShow() { RecordToControls(); }
+void TfmBatchEntry::FormCreate() {
+  for (int r = 0; r < ItemCount; ++r) {
+    ItemLabels[r] = new QLabel(this);
+    ItemLabels[r]->setTextFormat(Qt::PlainText);
+    SetTextColour(ItemLabels[r], Qt::black);
+    for (int c = 0; c < AnswerColumns; ++c) {
+      auto* button = new QToolButton(this);
+      button->setObjectName(QStringLiteral("AnswerButton%1%2").arg(r + 1).arg(QChar('A' + c)));
+      button->setText(QString(QChar('A' + c)));
+      button->setCheckable(true);
+      button->setAutoRaise(true);
+      // Answers go in with the mouse; the keyboard stays in the description boxes.
+      button->setFocusPolicy(Qt::NoFocus);
+      connect(button, &QToolButton::clicked, this,
+              [this, r, c](bool down) { Guarded([&] { SpeedButton1Click(r, c, down); }); });
+      AnswerButtons[r * AnswerColumns + c] = button;
+    }
+    if (r == TelephoneItem - 1) {
+      CheckHearsWell = new QCheckBox(this);
+      CheckHearsWell->setObjectName("CheckHearsWell");
+      CheckHearsWell->setToolTip("Check if patient hears well on telephone w/out aids");
+    }
+  }
+}
+
+TfmBatchEntry::TEarControls TfmBatchEntry::MakeEar(const char* group, const char* caption,
+                                                   const std::array<const char*, 5>& labelNames, const char* ear) {
+  TEarControls controls{};
+  controls.Group = MakeGroup(this, group, caption);
+  const char* captions[5] = {"Make", "Model", "Type", "Serial #", "Fit Date"};
+  auto name = [ear](const char* what) { return QStringLiteral("%1%2%3").arg(what, ear, "Ear"); };
+  auto edit = [&](int row, const char* what, const char* field, int limit) {
+    controls.Labels[row] = MakeLabel(controls.Group, labelNames[row], captions[row]);
+    return MakeFieldEdit(controls.Group, (name(what) + field).toLatin1().constData(), limit);
+  };
+  controls.Make = edit(0, "Edit", "Make", 17);
+  controls.Model = edit(1, "Edit", "Model", 17);
+  controls.Labels[2] = MakeLabel(controls.Group, labelNames[2], captions[2]);
+  controls.Type = new QComboBox(controls.Group);
+  controls.Type->setObjectName(name("Choose") + "HAType");
+  for (const char* type : HearingAidTypes) controls.Type->addItem(QString::fromLatin1(type));
+  SetBoxColour(controls.Type, Qt::white);
+  controls.Serial = edit(3, "Edit", "Serial", 15);
+  controls.FitDate = edit(4, "Edit", "FitDate", 10);
+  return controls;
+}
+
+void TfmBatchEntry::ControlChange() {
+  if (!Filling) MarkModified();
+}
+
+void TfmBatchEntry::SpeedButton1Click(int row, int column, bool down) {
+  // A row is one group in which every button may be up: the button just put
+  // down raises the one that was down before.
+  if (down)
+    for (int c = 0; c < AnswerColumns; ++c)
+      if (c != column) AnswerButton(row, c)->setChecked(false);
+  MarkModified();
+}
+
+void TfmBatchEntry::FormShow() {
+  const TClientRecord& r = ClientRecord;
+  QString last = FieldText(r.LastName);
+  SetLabelText(NameLabel, last + (last.isEmpty() ? "" : ", ") + FieldText(r.FirstName) + " " + FieldText(r.MI));
+  CheckHearsWell->setText(QString());
+  LayOut();
+  RecordToControls();
+}
 
 void TfmBatchEntry::FormHide() {
   ControlsToRecord();
   ScoreClientRecord();
 }
 
-void TfmBatchEntry::RecordToControls() {}
-void TfmBatchEntry::ControlsToRecord() {}
+void TfmBatchEntry::RecordToControls() {
+  TFillingScope filling(Filling);
+  const TClientRecord& r = ClientRecord;
+  for (int row = 0; row < ItemCount; ++row) SetLabelText(ItemLabels[row], QString::fromLatin1(ItemCaptions[row]));
+  for (QToolButton* button : AnswerButtons) button->setChecked(false);
+  // Item 14's answer stays in its hidden buttons, so it is stored back unchanged.
+  for (int c = 0; c < AnswerColumns; ++c) AnswerButton(CostItem - 1, c)->setVisible(r.OmitCostItem == 0);
+  for (int row = 0; row < ItemCount; ++row) {
+    char answer = r.Responses[row];
+    if (answer >= 'A' && answer <= 'G') AnswerButton(row, answer - 'A')->setChecked(true);
+  }
+
+  auto fillEar = [](const TEarControls& ear, const std::string& make, const std::string& model, std::int32_t type,
+                    const std::string& serial, const std::string& fitDate) {
+    ear.Make->setText(FieldText(make));
+    ear.Model->setText(FieldText(model));
+    ear.Type->setCurrentIndex(TypeIndex(type));
+    ear.Serial->setText(FieldText(serial));
+    ear.FitDate->setText(FieldText(fitDate));
+  };
+  fillEar(RightEar, ReadTextField(r.RightEarMake), ReadTextField(r.RightEarModel), r.RightEarHAType,
+          ReadTextField(r.RightEarSerial), ReadTextField(r.RightEarFitDate));
+  fillEar(LeftEar, ReadTextField(r.LeftEarMake), ReadTextField(r.LeftEarModel), r.LeftEarHAType,
+          ReadTextField(r.LeftEarSerial), ReadTextField(r.LeftEarFitDate));
+
+  ChooseBinaural->setChecked(r.Binaural != 0);
+  ChooseMonaural->setChecked(r.Binaural == 0);
+  for (std::size_t k = 0; k < FeatureChecks.size(); ++k) FeatureChecks[k]->setChecked(r.*Features[k].Flag != 0);
+  EditOther->setText(FieldText(r.OtherText));
+  CheckHearsWell->setChecked(r.HearsWell != 0);
+}
+
+void TfmBatchEntry::ControlsToRecord() {
+  TClientRecord& r = ClientRecord;
+  for (int row = 0; row < ItemCount; ++row) {
+    char answer = ' ';
+    for (int c = 0; c < AnswerColumns; ++c)
+      if (AnswerButton(row, c)->isChecked()) answer = static_cast<char>('A' + c);
+    r.Responses[row] = answer;
+  }
+
+  WriteTextField(r.RightEarMake, FieldBytes(RightEar.Make->text()));
+  WriteTextField(r.RightEarModel, FieldBytes(RightEar.Model->text()));
+  r.RightEarHAType = RightEar.Type->currentIndex();
+  WriteTextField(r.RightEarSerial, FieldBytes(RightEar.Serial->text()));
+  WriteTextField(r.RightEarFitDate, FieldBytes(RightEar.FitDate->text()));
+  WriteTextField(r.LeftEarMake, FieldBytes(LeftEar.Make->text()));
+  WriteTextField(r.LeftEarModel, FieldBytes(LeftEar.Model->text()));
+  r.LeftEarHAType = LeftEar.Type->currentIndex();
+  WriteTextField(r.LeftEarSerial, FieldBytes(LeftEar.Serial->text()));
+  WriteTextField(r.LeftEarFitDate, FieldBytes(LeftEar.FitDate->text()));
+
+  r.Binaural = ChooseBinaural->isChecked() ? 1 : 0;
+  for (std::size_t k = 0; k < FeatureChecks.size(); ++k) r.*Features[k].Flag = FeatureChecks[k]->isChecked() ? 1 : 0;
+  WriteTextField(r.OtherText, FieldBytes(EditOther->text()));
+  r.HearsWell = CheckHearsWell->isChecked() ? 1 : 0;
+}
+
+void TfmBatchEntry::LayOut() {
+  const QRect area = WorkArea();
+  const int Hpx = area.height() - 100;
+  const double H = Hpx;
+  const double W = area.width();
+  const int q = Hpx / 17;  // row pitch of the answer grid
+  const double b = H / 572;
+  const double g = W / 800;
+
+  const QFont gridFont = ArialFont(0.4 * q);
+  const int side = Truncated(22 * b);
+  for (int row = 0; row < ItemCount; ++row) {
+    ItemLabels[row]->setFont(gridFont);
+    PlaceLabel(ItemLabels[row], 12, q * (row + 1));
+    for (int c = 0; c < AnswerColumns; ++c) {
+      QToolButton* button = AnswerButton(row, c);
+      button->setFont(gridFont);
+      button->setGeometry(Truncated(0.31 * W + c * (side + 5)), q * (row + 1), side, side);
+    }
+  }
+  CheckHearsWell->setFont(gridFont);
+  CheckHearsWell->setGeometry(Truncated(0.271 * W), 11 * q, CheckHearsWell->sizeHint().width(), Truncated(0.5 * q));
+
+  Label1->setFont(ArialFont(0.3 * q));
+  PlaceLabel(Label1, 13, 16 * q);
+  Label5->setFont(ArialFont(0.4 * q, true));
+  PlaceLabel(Label5, Truncated(0.01 * W), 5);
+  NameLabel->setFont(gridFont);
+  PlaceLabel(NameLabel, Truncated(0.11 * W), 5);
+
+  Label27->setFont(ArialFont(10 * b, true));
+  PlaceLabel(Label27, Truncated(565 * g), Truncated(26 * b));
+
+  LayOutEar(RightEar, Truncated(483 * g), Truncated(47 * b), Truncated(144 * g), Truncated(150 * b), 10 * b);
+  LayOutEar(LeftEar, Truncated(635 * g), Truncated(47 * b), Truncated(144 * g), Truncated(150 * b), 10 * b);
+
+  GroupBox3->setFont(ArialFont(10 * b, true));
+  GroupBox3->setGeometry(Truncated(0.644 * W), Truncated(214 * b), Truncated(214 * g), Truncated(43 * b));
+  {
+    const double h = GroupBox3->height();
+    const double w = GroupBox3->width();
+    const QFont font = ArialFont(10 * h / 43);
+    ChooseMonaural->setFont(font);
+    ChooseBinaural->setFont(font);
+    ChooseMonaural->setGeometry(Truncated(0.1 * w), Truncated(0.46 * h), Truncated(0.35 * w), Truncated(0.3 * h));
+    ChooseBinaural->setGeometry(Truncated(0.6 * w), Truncated(0.46 * h), Truncated(0.35 * w), Truncated(0.3 * h));
+  }
+
+  GroupBox4->setGeometry(Truncated(0.6 * W), Truncated(273 * b), Truncated(291 * g), Truncated(157 * b));
+  {
+    const double h = GroupBox4->height();
+    const double w = GroupBox4->width();
+    const QFont font = ArialFont(10 * h / 157);
+    GroupBox4->setFont(ArialFont(10 * h / 157, true));
+    for (std::size_t k = 0; k < FeatureChecks.size(); ++k) {
+      const int row = static_cast<int>(k % 6) + 1;
+      const double left = k < 6 ? 4 * w / 291 : 136 * w / 291;
+      const double width = (k == CompLimitFeature ? 0.45 : 0.4) * w;
+      FeatureChecks[k]->setFont(font);
+      FeatureChecks[k]->setGeometry(Truncated(left), Truncated(h * row / 7), Truncated(width), Truncated(17 * h / 157));
+    }
+    EditOther->setFont(font);
+    EditOther->setGeometry(Truncated(201 * w / 291), Truncated(5.8 * h / 7), Truncated(0.3 * w),
+                           EditOther->sizeHint().height());
+  }
+}
+
+void TfmBatchEntry::LayOutEar(const TEarControls& ear, int left, int top, int width, int height, double groupFont) {
+  ear.Group->setFont(ArialFont(groupFont, true));
+  ear.Group->setGeometry(left, top, width, height);
+  const double G = height;
+  const double Gw = width;
+  const QFont font = ArialFont(G * 8 / 157);
+  const int labelLeft = Truncated(Gw * 6 / 144);
+  const int boxLeft = Truncated(Gw * 47 / 144);
+  // The boxes reach to the group's right edge less the labels' margin.
+  const int boxWidth = width - boxLeft - labelLeft;
+  QWidget* boxes[5] = {ear.Make, ear.Model, ear.Type, ear.Serial, ear.FitDate};
+  for (int k = 1; k <= 5; ++k) {
+    const int rowTop = Truncated(G * k / 6);
+    ear.Labels[k - 1]->setFont(font);
+    PlaceLabel(ear.Labels[k - 1], labelLeft, rowTop);
+    boxes[k - 1]->setFont(font);
+    boxes[k - 1]->setGeometry(boxLeft, rowTop, boxWidth, boxes[k - 1]->sizeHint().height());
+  }
+}
 
 }  // namespace vorn

@@ -1,7 +1,18 @@
 // The clinician's data-entry page: the answer grid and the hearing aids.
 #pragma once
 
+#include <array>
+
+#include "core/ClientRecord.h"
 #include "shell/PageForm.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
 
 namespace vorn {
 
@@ -13,6 +24,49 @@ class TfmBatchEntry : public TPageForm {
   void FormHide() override;  // stores the controls and scores the record
   void RecordToControls();
   void ControlsToRecord();
+
+  static constexpr int AnswerColumns = 7;  // "A" to "G"
+
+ private:
+  // One ear's description: make, model, type, serial number, fitting date.
+  struct TEarControls {
+    QGroupBox* Group;
+    std::array<QLabel*, 5> Labels;
+    QLineEdit* Make;
+    QLineEdit* Model;
+    QComboBox* Type;
+    QLineEdit* Serial;
+    QLineEdit* FitDate;
+  };
+
+  void FormCreate();
+  TEarControls MakeEar(const char* group, const char* caption, const std::array<const char*, 5>& labelNames,
+                       const char* ear);
+  void LayOut();
+  void LayOutEar(const TEarControls& ear, int left, int top, int width, int height, double groupFont);
+  void SpeedButton1Click(int row, int column, bool down);
+  void ControlChange();
+
+  QToolButton* AnswerButton(int row, int column) const { return AnswerButtons[row * AnswerColumns + column]; }
+
+  QLabel* Label5;
+  QLabel* NameLabel;
+  QLabel* Label1;
+  QLabel* Label27;
+  std::array<QLabel*, ItemCount> ItemLabels;
+  std::array<QToolButton*, ItemCount * AnswerColumns> AnswerButtons;
+  QCheckBox* CheckHearsWell;
+  TEarControls RightEar;
+  TEarControls LeftEar;
+  QGroupBox* GroupBox3;
+  QRadioButton* ChooseMonaural;
+  QRadioButton* ChooseBinaural;
+  QGroupBox* GroupBox4;
+  // Left column, then right column, in the order of the record's flags.
+  std::array<QCheckBox*, 12> FeatureChecks;
+  QLineEdit* EditOther;
+
+  bool Filling = false;
 };
 
 extern TfmBatchEntry* fmBatchEntry;

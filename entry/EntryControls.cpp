@@ -1,0 +1,209 @@
+#include "entry/EntryControls.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPalette>
+#include <QTextCursor>
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Beep.h"
+
+namespace vorn {
+
+int Truncated(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int>(std::trunc(std::clamp(value, -1.0e9, 1.0e9)));
+}
+
+QFont ArialFont(double points, bool bold) {
+  QFont font(QStringLiteral("Arial"));
+  font.setPointSize(std::max(1, Truncated(points)));
+  // Set explicitly, so that a bold group caption does not make its contents bold.
+  font.setBold(bold);
+  font.setItalic(false);
+  return font;
+}
+
+QString FieldText(const std::string& bytes) {
+  return QString::fromStdString(Cp1252ToUtf8(bytes));
+}
+
+std::string FieldBytes(const QString& text) {
+  std::string bytes;
+  bytes.reserve(text.size());
+  for (char32_t cp : text.toUcs4()) bytes += CodePointToCp1252(cp).value_or('?');
+  return bytes;
+}
+
+bool IsCp1252Text(const QString& text) {
+  const auto codePoints = text.toUcs4();
+  return std::all_of(codePoints.begin(), codePoints.end(),
+                     [](char32_t cp) { return CodePointToCp1252(cp).has_value(); });
+}
+
+QValidator::State TCp1252Validator::validate(QString& input, int&) const {
+  if (IsCp1252Text(input)) return Acceptable;
+  WarningBeep();
+  return Invalid;
+}
+
+QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int limit) {
+  auto* edit = new QLineEdit(parent);
+  edit->setObjectName(QString::fromLatin1(name));
+  edit->setMaxLength(limit);
+  edit->setValidator(new TCp1252Validator(edit));
+  SetBoxColour(edit, Qt::white);
+  return edit;
+}
+
+namespace {
+
+// How QPlainTextEdit writes a line break in selections and typed text.
+bool IsLineBreak(QChar c) {
+  return c == QChar('\n') || c == QChar('\r') || c == QChar(QChar::ParagraphSeparator) ||
+         c == QChar(QChar::LineSeparator);
+}
+
+// Pasted text with its line breaks made plain "\n".
+QString PlainLines(QString text) {
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QChar('\r'), QChar('\n'));
+  text.replace(QChar(QChar::ParagraphSeparator), QChar('\n'));
+  text.replace(QChar(QChar::LineSeparator), QChar('\n'));
+  return text;
+}
+
+// The longest head of `text` that takes at most `room` bytes.
+QString FittingHead(const QString& text, int room) {
+  int used = 0;
+  qsizetype length = 0;
+  for (; length < text.size(); ++length) {
+    int cost = IsLineBreak(text[length]) ? 2 : 1;
+    if (used + cost > room) break;
+    used += cost;
+  }
+  return text.left(length);
+}
+
+}  // namespace
+
+TFieldMemo::TFieldMemo(QWidget* parent, int limit) : QPlainTextEdit(parent), Limit(limit) {
+  // Tab moves on to the next control, as in every other box of the page.
+  setTabChangesFocus(true);
+  SetBoxColour(this, Qt::white);
+}
+
+int TFieldMemo::StoredLength(const QString& text) {
+  int length = 0;
+  for (QChar c : text) length += IsLineBreak(c) ? 2 : 1;
+  return length;
+}
+
+std::string TFieldMemo::FieldValue() const {
+  QString text = PlainLines(toPlainText());
+  text.replace(QChar('\n'), QStringLiteral("\r\n"));
+  return FieldBytes(text);
+}
+
+void TFieldMemo::SetFieldValue(const std::string& bytes) {
+  setPlainText(PlainLines(FieldText(bytes)));
+}
+
+int TFieldMemo::Room() const {
+  return Limit - StoredLength(toPlainText()) + StoredLength(textCursor().selectedText());
+}
+
+void TFieldMemo::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Shift+Return too makes a new line, as every break is once stored; each takes CR LF.
+    if (Room() < 2) return;
+    QKeyEvent plain(event->type(), event->key(), Qt::NoModifier, QStringLiteral("\r"));
+    QPlainTextEdit::keyPressEvent(&plain);
+    return;
+  }
+  QString typed = event->text();
+  bool isText = !typed.isEmpty() && (typed[0].isPrint() || typed[0] == QChar('\r') || typed[0] == QChar('\n'));
+  if (isText && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+    if (!IsCp1252Text(typed)) {
+      WarningBeep();
+      return;
+    }
+    if (StoredLength(typed) > Room()) return;
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void TFieldMemo::inputMethodEvent(QInputMethodEvent* event) {
+  const QString& commit = event->commitString();
+  if (!commit.isEmpty() && (!IsCp1252Text(commit) || StoredLength(commit) > Room())) {
+    if (!IsCp1252Text(commit)) WarningBeep();
+    event->setCommitString(QString());
+  }
+  QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TFieldMemo::insertFromMimeData(const QMimeData* source) {
+  if (!source || !source->hasText()) return;
+  QString text = PlainLines(source->text());
+  if (!IsCp1252Text(text)) {
+    WarningBeep();
+    return;
+  }
+  textCursor().insertText(FittingHead(text, Room()));
+  ensureCursorVisible();
+}
+
+void CheckRadio(std::span<QRadioButton* const> buttons, int index) {
+  // A checked button of an exclusive group cannot be cleared while the group is exclusive.
+  for (auto* button : buttons) button->setAutoExclusive(false);
+  for (std::size_t k = 0; k < buttons.size(); ++k) buttons[k]->setChecked(static_cast<int>(k) == index);
+  for (auto* button : buttons) button->setAutoExclusive(true);
+}
+
+int CheckedRadio(std::span<QRadioButton* const> buttons) {
+  for (std::size_t k = 0; k < buttons.size(); ++k)
+    if (buttons[k]->isChecked()) return static_cast<int>(k);
+  return -1;
+}
+
+void SetBackground(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Window, colour);
+  widget->setPalette(palette);
+  // Buttons fill with their button colour unless told otherwise.
+  widget->setBackgroundRole(QPalette::Window);
+  widget->setAutoFillBackground(true);
+}
+
+void SetBoxColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::Base, colour);
+  widget->setPalette(palette);
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+  QPalette palette = widget->palette();
+  palette.setColor(QPalette::WindowText, colour);
+  palette.setColor(QPalette::ButtonText, colour);
+  widget->setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
+  auto* label = new QLabel(caption, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+void PlaceLabel(QWidget* label, int left, int top) {
+  label->adjustSize();
+  label->move(left, top);
+}
+
+void SetLabelText(QLabel* label, const QString& text) {
+  label->setText(text);
+  label->adjustSize();
+}
+
+}  // namespace vorn

@@ -1,0 +1,113 @@
+// What the three data-entry pages share: layout arithmetic, the "Arial" font,
+// record text in and out of Qt strings, and edit boxes that hold record text.
+#pragma once
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QValidator>
+#include <span>
+#include <string>
+
+#include "core/TextFields.h"
+
+class QColor;
+
+namespace vorn {
+
+// Every computed coordinate, length and font size becomes an integer by
+// truncation toward zero; NaN counts as 0 and huge values saturate.
+int Truncated(double value);
+
+// "Arial" at a computed size in points (truncated, at least 1).
+QFont ArialFont(double points, bool bold = false);
+
+// Record text is Windows-1252; these convert to and from what Qt shows.
+// Characters without a Windows-1252 byte become '?' (the edit boxes never
+// let one in, so this only guards against text set by other means).
+QString FieldText(const std::string& bytes);
+std::string FieldBytes(const QString& text);
+
+template <std::size_t N>
+QString FieldText(const char (&field)[N]);
+
+// Refuses any text with a character that has no Windows-1252 byte, and
+// beeps, so the record only ever receives what it can store.
+class TCp1252Validator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override;
+};
+
+// True when every character of the text can be stored in the record.
+bool IsCp1252Text(const QString& text);
+
+// A one-line edit box for a record field of `limit` bytes of text.
+QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int limit);
+
+// The multi-line comment box. Its text goes to the record with CR LF between
+// the lines, so a line break counts two bytes toward the limit.
+class TFieldMemo : public QPlainTextEdit {
+ public:
+  TFieldMemo(QWidget* parent, int limit);
+
+  // The text as the record holds it (lines joined by CR LF), and back.
+  std::string FieldValue() const;
+  void SetFieldValue(const std::string& bytes);
+
+  // Bytes the text takes in the record.
+  static int StoredLength(const QString& text);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  // Room left for typed or pasted text once the selection is replaced.
+  int Room() const;
+  int Limit;
+};
+
+// Checks button `index` of a radio group and clears the others; an index
+// outside the group leaves no button checked.
+void CheckRadio(std::span<QRadioButton* const> buttons, int index);
+// The index of the checked button, or -1.
+int CheckedRadio(std::span<QRadioButton* const> buttons);
+
+// The widget's background colour, drawn by the widget itself.
+void SetBackground(QWidget* widget, const QColor& colour);
+// The colour inside an edit box, list or memo.
+void SetBoxColour(QWidget* widget, const QColor& colour);
+void SetTextColour(QWidget* widget, const QColor& colour);
+
+// A label of the page; its text is never read as markup.
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption);
+
+// Places a label by its top-left corner at its natural size.
+void PlaceLabel(QWidget* label, int left, int top);
+// A label that sizes itself to its text, as the page's labels do.
+void SetLabelText(QLabel* label, const QString& text);
+
+// Held while a page fills its controls from the record, so that only the
+// user's own changes count as changes.
+class TFillingScope {
+ public:
+  explicit TFillingScope(bool& flag) : Flag(flag), Old(flag) { Flag = true; }
+  ~TFillingScope() { Flag = Old; }
+  TFillingScope(const TFillingScope&) = delete;
+  TFillingScope& operator=(const TFillingScope&) = delete;
+
+ private:
+  bool& Flag;
+  bool Old;
+};
+
+template <std::size_t N>
+QString FieldText(const char (&field)[N]) {
+  return FieldText(ReadTextField(field));
+}
+
+}  // namespace vorn

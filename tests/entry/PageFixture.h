@@ -1,0 +1,98 @@
+// What the page tests share: a fresh record, a fixed screen, scripted dialogs
+// and a count of the modified notifications the main window would receive.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QRect>
+#include <QWidget>
+
+#include "core/ClientRecord.h"
+#include "core/Clock.h"
+#include "core/Scoring.h"
+#include "platform/WorkArea.h"
+#include "shell/AppState.h"
+#include "shell/PageForm.h"
+#include "tests/support/ScriptedDialogs.h"
+
+namespace vorn::test {
+
+class NotificationCounter : public QObject {
+ public:
+  int Count = 0;
+  bool event(QEvent* e) override {
+    if (e->type() == WM_RECORDMODIFIED) ++Count;
+    return QObject::event(e);
+  }
+};
+
+class PageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetTodayForTesting(CivilDate{2024, 3, 7});
+    SetWorkAreaForTesting(QRect(0, 0, 1024, 768));
+    InitItemTable();
+    NewClientRecord();
+    Modified = 0;
+    SetModifiedReceiver(&Notifications);
+    Host.resize(1024, 700);
+    Host.show();
+  }
+
+  void TearDown() override {
+    SetModifiedReceiver(nullptr);
+    SetWorkAreaForTesting(std::nullopt);
+    SetTodayForTesting(std::nullopt);
+    Modified = 0;
+  }
+
+  // As the main window shows and hides a page.
+  static void Show(TPageForm& page) {
+    page.show();
+    page.FormShow();
+  }
+  static void Hide(TPageForm& page) {
+    page.hide();
+    page.FormHide();
+  }
+
+  // Types text as the keyboard would, character by character (QTest's own
+  // key clicks take only ASCII).
+  static void TypeText(QWidget* widget, const QString& text) {
+    for (QChar c : text) {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+      QCoreApplication::sendEvent(widget, &press);
+      QCoreApplication::sendEvent(widget, &release);
+    }
+  }
+
+  int PostedNotifications() {
+    QCoreApplication::sendPostedEvents(&Notifications);
+    return Notifications.Count;
+  }
+
+  template <typename T>
+  static T* Child(QWidget& page, const QString& name) {
+    T* child = page.findChild<T*>(name);
+    if (!child) ADD_FAILURE() << "no control " << name.toStdString();
+    return child;
+  }
+
+  QWidget Host;
+  ScriptedDialogsScope Dialogs;
+  NotificationCounter Notifications;
+};
+
+// A control's place and size on one screen, worked out by hand from the
+// page's proportions.
+struct ExpectedPlace {
+  QSize Screen;
+  const char* Control;
+  QRect Geometry;
+};
+
+}  // namespace vorn::test

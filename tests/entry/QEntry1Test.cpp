@@ -1,0 +1,275 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <cstring>
+
+#include "core/TextFields.h"
+#include "entry/QEntry1.h"
+#include "tests/entry/PageFixture.h"
+#include "tests/support/TempDir.h"
+
+namespace vorn::test {
+namespace {
+
+class BatchEntryTest : public PageTest {
+ protected:
+  TfmBatchEntry Page{&Host};
+
+  // The answer button of item `item` (1 to 15) and letter `letter`.
+  QToolButton* Answer(int item, char letter) {
+    return Child<QToolButton>(Page, QString("AnswerButton%1%2").arg(item).arg(QChar(letter)));
+  }
+  // The letters of an item's buttons that are down.
+  QString Down(int item) {
+    QString letters;
+    for (char letter = 'A'; letter <= 'G'; ++letter)
+      if (Answer(item, letter)->isChecked()) letters += QChar(letter);
+    return letters;
+  }
+  QComboBox* List(const char* name) { return Child<QComboBox>(Page, name); }
+  QCheckBox* Check(const char* name) { return Child<QCheckBox>(Page, name); }
+  QRadioButton* Radio(const char* name) { return Child<QRadioButton>(Page, name); }
+  QLineEdit* Edit(const char* name) { return Child<QLineEdit>(Page, name); }
+};
+
+const char* const FeatureNames[12] = {"CheckDirectMic",     "CheckMultiProgram", "CheckMultiChannel", "CheckTCoil",
+                                      "CheckRemoteControl", "CheckMultipleMic",  "CheckPeakClip",     "CheckCompLimit",
+                                      "CheckTILL",          "CheckWDRC",         "CheckBILL",         "CheckOther"};
+
+TEST_F(BatchEntryTest, NewRecordShowsNoAnswersNoTypeBinauralAndNoFeatures) {
+  Show(Page);
+  for (int item = 1; item <= ItemCount; ++item) EXPECT_EQ(Down(item), "") << item;
+  EXPECT_EQ(List("ChooseRightEarHAType")->currentText(), "None");
+  EXPECT_EQ(List("ChooseLeftEarHAType")->currentText(), "None");
+  EXPECT_TRUE(Radio("ChooseBinaural")->isChecked());
+  for (const char* name : FeatureNames) EXPECT_FALSE(Check(name)->isChecked()) << name;
+  EXPECT_EQ(Child<QLabel>(Page, "Label1")->text(), "** Not applicable if omit cost item selected");
+  EXPECT_EQ(Child<QLabel>(Page, "Label1")->parentWidget(), &Page);
+  EXPECT_EQ(Modified, 0);
+}
+
+// A record in which every field the page edits holds a value of its own.
+TClientRecord DistinctRecord() {
+  TClientRecord r = FullRecord();
+  WriteTextField(r.RightEarMake, "RMake");
+  WriteTextField(r.RightEarModel, "RModel");
+  WriteTextField(r.RightEarSerial, "RSerial");
+  WriteTextField(r.RightEarFitDate, "RFit");
+  WriteTextField(r.LeftEarMake, "LMake");
+  WriteTextField(r.LeftEarModel, "LModel");
+  WriteTextField(r.LeftEarSerial, "LSerial");
+  WriteTextField(r.LeftEarFitDate, "LFit");
+  r.RightEarHAType = 1;
+  r.LeftEarHAType = 3;
+  r.Binaural = 0;
+  std::int32_t* flags = &r.DirectMic;
+  for (int k = 0; k < 12; ++k) flags[k] = k % 3 == 0 ? 1 : 0;  // 1, 4, 7, 10 of the list
+  WriteTextField(r.OtherText, "Other text");
+  r.HearsWell = 1;
+  ScoreRecord(r);
+  return r;
+}
+
+TEST_F(BatchEntryTest, EachFieldShowsInItsOwnControlAndGoesBackUnchanged) {
+  ClientRecord = DistinctRecord();
+  const TClientRecord before = ClientRecord;
+  Show(Page);
+  const std::pair<const char*, const char*> texts[] = {
+      {"EditRightEarMake", "RMake"},    {"EditRightEarModel", "RModel"}, {"EditRightEarSerial", "RSerial"},
+      {"EditRightEarFitDate", "RFit"},  {"EditLeftEarMake", "LMake"},    {"EditLeftEarModel", "LModel"},
+      {"EditLeftEarSerial", "LSerial"}, {"EditLeftEarFitDate", "LFit"},  {"EditOther", "Other text"},
+  };
+  for (auto [name, text] : texts) EXPECT_EQ(Edit(name)->text(), text) << name;
+  EXPECT_EQ(List("ChooseRightEarHAType")->currentText(), "CIC");
+  EXPECT_EQ(List("ChooseLeftEarHAType")->currentText(), "ITC");
+  EXPECT_TRUE(Radio("ChooseMonaural")->isChecked());
+  for (int k = 0; k < 12; ++k) EXPECT_EQ(Check(FeatureNames[k])->isChecked(), k % 3 == 0) << FeatureNames[k];
+  EXPECT_TRUE(Check("CheckHearsWell")->isChecked());
+  for (int item = 1; item <= ItemCount; ++item)
+    EXPECT_EQ(Down(item), QString(QChar(before.Responses[item - 1]))) << item;
+
+  Hide(Page);
+  EXPECT_EQ(RecordBytes(ClientRecord), RecordBytes(before));
+  EXPECT_EQ(Modified, 0);
+}
+
+TEST_F(BatchEntryTest, ARowHoldsAtMostOneAnswerAndCanBeLeftEmpty) {
+  Show(Page);
+  QTest::mouseClick(Answer(5, 'C'), Qt::LeftButton);
+  QTest::mouseClick(Answer(5, 'E'), Qt::LeftButton);
+  EXPECT_EQ(Down(5), "E");
+  EXPECT_EQ(Down(4), "");
+  Hide(Page);
+  EXPECT_EQ(ClientRecord.Responses[4], 'E');
+
+  Show(Page);
+  QTest::mouseClick(Answer(5, 'E'), Qt::LeftButton);
+  EXPECT_EQ(Down(5), "");
+  Hide(Page);
+  EXPECT_EQ(ClientRecord.Responses[4], ' ');
+}
+
+TEST_F(BatchEntryTest, HidingThePageScoresTheAnswers) {
+  Show(Page);
+  for (int item = 1; item <= ItemCount; ++item) QTest::mouseClick(Answer(item, 'D'), Qt::LeftButton);
+  Hide(Page);
+  TClientRecord expected = ClientRecord;
+  ScoreRecord(expected);
+  EXPECT_EQ(ClientRecord.Scores[GlobalBlock].Count, expected.Scores[GlobalBlock].Count);
+  EXPECT_GT(ClientRecord.Scores[GlobalBlock].Count, 0);
+  EXPECT_EQ(RecordBytes(ClientRecord), RecordBytes(expected));
+}
+
+TEST_F(BatchEntryTest, OmittedCostItemHidesItsButtonsAndKeepsItsAnswer) {
+  ClientRecord.Responses[CostItem - 1] = 'G';
+  ClientRecord.OmitCostItem = 1;
+  Show(Page);
+  for (char letter = 'A'; letter <= 'G'; ++letter) EXPECT_TRUE(Answer(14, letter)->isHidden()) << letter;
+  EXPECT_FALSE(Answer(13, 'A')->isHidden());
+  const auto labels = Page.findChildren<QLabel*>();
+  EXPECT_TRUE(std::any_of(labels.begin(), labels.end(), [](QLabel* label) {
+    return label->text() == "14. ** Reasonable cost..." && !label->isHidden();
+  }));
+  Hide(Page);
+  EXPECT_EQ(ClientRecord.Responses[CostItem - 1], 'G');
+
+  ClientRecord.OmitCostItem = 0;
+  Show(Page);
+  EXPECT_FALSE(Answer(14, 'G')->isHidden());
+  EXPECT_EQ(Down(14), "G");
+}
+
+TEST_F(BatchEntryTest, ValuesOutOfRangeShowNothingAndStoreAsNothing) {
+  Show(Page);  // binaural, as a new record
+  Hide(Page);
+  ClientRecord.Responses[2] = 'a';
+  ClientRecord.Responses[3] = 'H';
+  ClientRecord.RightEarHAType = 9;
+  ClientRecord.LeftEarHAType = -3;
+  ClientRecord.Binaural = 0;
+  Show(Page);
+  EXPECT_EQ(Down(3), "");
+  EXPECT_EQ(Down(4), "");
+  EXPECT_EQ(List("ChooseRightEarHAType")->currentIndex(), -1);
+  EXPECT_EQ(List("ChooseLeftEarHAType")->currentIndex(), -1);
+  EXPECT_TRUE(Radio("ChooseMonaural")->isChecked());
+  EXPECT_FALSE(Radio("ChooseBinaural")->isChecked());
+  Hide(Page);
+  EXPECT_EQ(ClientRecord.Responses[2], ' ');
+  EXPECT_EQ(ClientRecord.Responses[3], ' ');
+  EXPECT_EQ(ClientRecord.RightEarHAType, -1);
+  EXPECT_EQ(ClientRecord.LeftEarHAType, -1);
+  EXPECT_EQ(ClientRecord.Binaural, 0);
+}
+
+TEST_F(BatchEntryTest, NameLabelJoinsTheNames) {
+  struct Case {
+    const char *Last, *First, *Initial, *Shown;
+  };
+  const Case cases[] = {
+      {"Lane", "Ruth", "Q", "Lane, Ruth Q"},
+      {"", "Ruth", "Q", "Ruth Q"},
+      {"Lane", "Ruth", "", "Lane, Ruth "},
+      {"M\xfcller<b>", "Anna", "K", "M\u00fcller<b>, Anna K"},
+  };
+  auto* label = Child<QLabel>(Page, "NameLabel");
+  for (const Case& c : cases) {
+    WriteTextField(ClientRecord.LastName, c.Last);
+    WriteTextField(ClientRecord.FirstName, c.First);
+    WriteTextField(ClientRecord.MI, c.Initial);
+    Show(Page);
+    EXPECT_EQ(label->text(), QString::fromUtf8(c.Shown));
+    Hide(Page);
+  }
+  EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST_F(BatchEntryTest, DescriptionBoxesTakeNoMoreThanTheirFieldHolds) {
+  const std::pair<const char*, int> limits[] = {
+      {"EditRightEarMake", 17},    {"EditRightEarModel", 17},  {"EditRightEarSerial", 15},
+      {"EditRightEarFitDate", 10}, {"EditLeftEarMake", 17},    {"EditLeftEarModel", 17},
+      {"EditLeftEarSerial", 15},   {"EditLeftEarFitDate", 10}, {"EditOther", 14}};
+  Show(Page);
+  for (auto [name, limit] : limits) {
+    QTest::keyClicks(Edit(name), QString(20, QChar('m')));
+    EXPECT_EQ(Edit(name)->text().size(), limit) << name;
+  }
+  Hide(Page);
+  EXPECT_EQ(ReadTextField(ClientRecord.LeftEarSerial), std::string(15, 'm'));
+  EXPECT_EQ(ReadTextField(ClientRecord.OtherText), std::string(14, 'm'));
+}
+
+TEST_F(BatchEntryTest, EveryUserChangeMarksTheRecordModifiedOnce) {
+  struct Change {
+    const char* What;
+    std::function<void()> Do;
+  };
+  const Change changes[] = {
+      {"an answer", [this] { QTest::mouseClick(Answer(1, 'B'), Qt::LeftButton); }},
+      {"a model name", [this] { QTest::keyClicks(Edit("EditRightEarModel"), "X1"); }},
+      {"a type", [this] { QTest::keyClick(List("ChooseLeftEarHAType"), Qt::Key_Down); }},
+      {"the preferred use", [this] { QTest::keyClick(Radio("ChooseMonaural"), Qt::Key_Space); }},
+      {"a feature", [this] { QTest::keyClick(Check("CheckTILL"), Qt::Key_Space); }},
+      {"the other text", [this] { QTest::keyClicks(Edit("EditOther"), "FM"); }},
+      {"hears well", [this] { QTest::keyClick(Check("CheckHearsWell"), Qt::Key_Space); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.What);
+    Modified = 0;
+    Notifications.Count = 0;
+    Show(Page);
+    EXPECT_EQ(Modified, 0);
+    change.Do();
+    EXPECT_EQ(Modified, 1);
+    QTest::mouseClick(Answer(2, 'C'), Qt::LeftButton);  // more changes post nothing more
+    EXPECT_EQ(PostedNotifications(), 1);
+    Hide(Page);
+  }
+}
+
+TEST_F(BatchEntryTest, LayoutFollowsTheWorkArea) {
+  const ExpectedPlace places[] = {
+      {{1024, 768}, "AnswerButton5D", {407, 195, 25, 25}},      {{1024, 768}, "CheckHearsWell", {277, 429, 0, 19}},
+      {{1024, 768}, "GroupBox1", {618, 54, 184, 175}},          {{1024, 768}, "GroupBox2", {812, 54, 184, 175}},
+      {{1024, 768}, "ChooseRightEarHAType", {60, 87, 0, 0}},    {{1024, 768}, "GroupBox3", {659, 249, 273, 50}},
+      {{1024, 768}, "GroupBox4", {614, 318, 372, 183}},         {{1024, 768}, "CheckCompLimit", {173, 52, 167, 19}},
+      {{1024, 768}, "EditOther", {256, 151, 111, 0}},           {{1920, 1080}, "AnswerButton5D", {721, 285, 37, 37}},
+      {{1920, 1080}, "CheckHearsWell", {520, 627, 0, 28}},      {{1920, 1080}, "GroupBox1", {1159, 80, 345, 256}},
+      {{1920, 1080}, "ChooseRightEarHAType", {112, 128, 0, 0}}, {{1920, 1080}, "GroupBox4", {1152, 467, 698, 268}},
+      {{1920, 1080}, "CheckCompLimit", {326, 76, 314, 29}},     {{1920, 1080}, "EditOther", {482, 222, 209, 0}},
+  };
+  for (const ExpectedPlace& place : places) {
+    SCOPED_TRACE(testing::Message() << place.Screen.width() << "x" << place.Screen.height() << " " << place.Control);
+    SetWorkAreaForTesting(QRect(QPoint(0, 0), place.Screen));
+    Show(Page);
+    QRect actual = Child<QWidget>(Page, place.Control)->geometry();
+    // A zero stands for a size the layout leaves to the control.
+    if (place.Geometry.width() == 0) actual.setWidth(0);
+    if (place.Geometry.height() == 0) actual.setHeight(0);
+    EXPECT_EQ(actual, place.Geometry);
+    Hide(Page);
+  }
+
+  SetWorkAreaForTesting(QRect(0, 0, 1024, 768));
+  Show(Page);
+  EXPECT_EQ(Child<QLabel>(Page, "Label1")->pos(), QPoint(13, 624));
+  EXPECT_EQ(Child<QLabel>(Page, "Label1")->font().pointSize(), 11);
+  EXPECT_EQ(Child<QLabel>(Page, "NameLabel")->pos(), QPoint(112, 5));
+  EXPECT_EQ(Child<QLabel>(Page, "Label27")->pos(), QPoint(723, 30));
+  EXPECT_EQ(Answer(5, 'D')->font().pointSize(), 15);
+  EXPECT_EQ(Child<QLabel>(Page, "Label19")->pos(), QPoint(7, 87));
+  EXPECT_EQ(Child<QLabel>(Page, "Label19")->font().pointSize(), 8);
+  EXPECT_EQ(Radio("ChooseBinaural")->geometry(), QRect(163, 23, 95, 15));
+  EXPECT_EQ(Radio("ChooseBinaural")->font().pointSize(), 11);
+  SetWorkAreaForTesting(QRect(0, 0, 1920, 1080));
+  Show(Page);
+  EXPECT_EQ(Answer(5, 'D')->font().pointSize(), 22);
+  EXPECT_EQ(Child<QLabel>(Page, "Label19")->font().pointSize(), 13);
+}
+
+}  // namespace
+}  // namespace vorn::test
