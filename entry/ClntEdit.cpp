@@ -5,7 +5,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,7 +17,7 @@
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
 #include "shell/AppState.h"
-
+#include "shell/ShellPictures.h"
 namespace vorn {
 
 TfmClientEdit* fmClientEdit = nullptr;
@@ -50,52 +49,6 @@ QFrame* MakePanel(QWidget* parent, const char* name) {
   panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   panel->setLineWidth(1);
   return panel;
-}
-
-// The program's picture, the same one the about box shows: sound waves
-// reaching an ear, drawn here so that no image file travels with the program.
-QPixmap QuestionnairePicture() {
-  QPixmap picture(181, 91);
-  picture.fill(QColor(236, 244, 252));
-  QPainter painter(&picture);
-  painter.setRenderHint(QPainter::Antialiasing);
-
-  painter.setPen(QPen(Navy, 2));
-  painter.setBrush(Qt::NoBrush);
-  painter.drawRoundedRect(QRectF(1, 1, 179, 89), 8, 8);
-
-  // Three waves travelling to the right.
-  painter.setPen(QPen(QColor(30, 110, 200), 3, Qt::SolidLine, Qt::RoundCap));
-  for (int k = 0; k < 3; ++k) {
-    const double radius = 10 + 11 * k;
-    painter.drawArc(QRectF(40 - radius, 38 - radius, 2 * radius, 2 * radius), -50 * 16, 100 * 16);
-  }
-
-  // An ear seen from the side, facing the waves: the rim, the lobe, the inner fold.
-  QPainterPath ear;
-  ear.moveTo(118, 22);
-  ear.cubicTo(124, 6, 158, 4, 160, 30);
-  ear.cubicTo(162, 46, 148, 50, 146, 62);
-  ear.cubicTo(144, 76, 128, 82, 122, 70);
-  ear.cubicTo(120, 64, 126, 60, 126, 52);
-  ear.cubicTo(126, 44, 114, 38, 118, 22);
-  painter.setPen(QPen(QColor(120, 70, 40), 2.5));
-  painter.setBrush(QColor(246, 204, 170));
-  painter.drawPath(ear);
-  QPainterPath fold;
-  fold.moveTo(130, 30);
-  fold.cubicTo(134, 18, 152, 20, 150, 34);
-  fold.cubicTo(149, 42, 140, 44, 138, 52);
-  painter.setBrush(Qt::NoBrush);
-  painter.drawPath(fold);
-
-  painter.setPen(Navy);
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(16);
-  font.setBold(true);
-  painter.setFont(font);
-  painter.drawText(QRect(8, 64, 80, 22), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("VORN"));
-  return picture;
 }
 
 }  // namespace
@@ -140,7 +93,7 @@ TfmClientEdit::TfmClientEdit(QWidget* parent) : TPageForm(parent) {
 
   Image1 = new QLabel(this);
   Image1->setObjectName("Image1");
-  Image1->setPixmap(QuestionnairePicture());
+  Image1->setPixmap(AboutPicture(QSize(181, 91)));  // the about box's picture
   Image1->setScaledContents(true);
 
   PrevButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowLeft), "&Previous", this);

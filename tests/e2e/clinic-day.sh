@@ -18,7 +18,7 @@ display=""
 cleanup() {
   [ -n "${vorn_pid:-}" ] && kill "$vorn_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
+  [ -n "${VORN_E2E_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
@@ -75,9 +75,8 @@ click() { # x y in the window
   xdotool mousemove --window "$window" "$1" "$2" click 1
   sleep 0.3
 }
-toolbar_y=$(( $(xdotool getwindowgeometry "$window" >/dev/null; echo 0) ))
 # Tool bar buttons are 25 wide from x = 0, below the menu bar.
-menu_height=${VORN_E2E_MENU_HEIGHT:-24}
+menu_height=${VORN_E2E_MENU_HEIGHT:-18}
 y=$((menu_height + 16))
 for x in 137 162 187 112; do click "$x" "$y"; done  # data entry, patient, graphs, demographics
 
@@ -88,7 +87,7 @@ xdotool type --window "$window" --delay 30 "Jones"
 sleep 0.3
 click 62 "$y"  # save
 sleep 0.5
-xdotool key --window "$window" alt+x
+xdotool key --window "$window" alt+x 2>/dev/null || true  # the window may be gone before the key is released
 status=0
 for _ in $(seq 100); do kill -0 "$vorn_pid" 2>/dev/null || break; sleep 0.1; done
 wait "$vorn_pid" || status=$?

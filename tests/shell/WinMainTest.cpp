@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSignalSpy>
@@ -234,38 +235,39 @@ TEST_F(ShellTest, FailedSaveKeepsTheOldFileCaptionAndModified) {
 
 TEST_F(ShellTest, UnsavedChangesQuestionGuardsNew) {
   Start();
-  auto modify = [] {
-    WriteTextField(ClientRecord.LastName, "Typed");
-    MarkModified();
-  };
-  modify();
+  auto* lastName = fmClientInfo->findChild<QLineEdit*>("EditLastName");
+  ASSERT_NE(lastName, nullptr);
+  QTest::keyClicks(lastName, "Typed");  // the page marks the record modified
+  ASSERT_EQ(Modified, 1);
   Script->MessageAnswers.push_back(TModalResult::Cancel);
   fmWinMain->NewFile();
   ASSERT_EQ(Script->Asked.size(), 1u);
   EXPECT_EQ(Script->Asked[0].Text, UnsavedQuestion);
   EXPECT_EQ(Script->Asked[0].Type, TMsgDlgType::Confirmation);
   EXPECT_EQ(Script->Asked[0].Buttons, mbYes | mbNo | mbCancel);
-  EXPECT_EQ(ClientLastName(), "Typed");
+  EXPECT_EQ(lastName->text(), "Typed");
 
   // Yes, then cancelling the save dialog: the New is cancelled, nothing lost.
   Script->MessageAnswers.push_back(TModalResult::Yes);
   Script->FileAnswers.push_back(std::nullopt);
   fmWinMain->NewFile();
-  EXPECT_EQ(ClientLastName(), "Typed");
+  EXPECT_EQ(lastName->text(), "Typed");
   EXPECT_EQ(Modified, 1);
 
+  // Yes and a name: the page is stored, saved, then the new record shown.
   Script->MessageAnswers.push_back(TModalResult::Yes);
   Script->FileAnswers.push_back(Path("typed.VRN"));
   fmWinMain->NewFile();
-  EXPECT_EQ(test::ReadBytes(Dir.File("typed.VRN")).substr(20, 5), "Typed");
+  EXPECT_EQ(test::ReadBytes(Dir.File("typed.VRN")).substr(20, 6), std::string("Typed\0", 6));
+  EXPECT_EQ(lastName->text(), "");
   EXPECT_EQ(ClientLastName(), "");
   EXPECT_EQ(CurrentFilePath, "");
   EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0");
 
-  modify();
+  QTest::keyClicks(lastName, "Again");
   Script->MessageAnswers.push_back(TModalResult::No);
   fmWinMain->NewFile();
-  EXPECT_EQ(ClientLastName(), "");
+  EXPECT_EQ(lastName->text(), "");
   EXPECT_EQ(Modified, 0);
 }
 
