@@ -1,5 +1,7 @@
 #include "shell/WinMain.h"
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -35,6 +37,7 @@ namespace vorn {
 
 TfmWinMain* fmWinMain = nullptr;
 QString CommandLineArgument;
+QByteArray CommandLineArgumentBytes;
 
 namespace {
 
@@ -458,6 +461,16 @@ bool TfmWinMain::SaveFile(bool saveAs) {
 
 void TfmWinMain::OpenCommandLineFile() {
   const QString path = CommandLineArgument;
+  if (!CommandLineArgumentBytes.isEmpty() && QFile::encodeName(path) != CommandLineArgumentBytes) {
+    // Text cannot hold this name, so the file could be read but never saved
+    // back under it: say so rather than open it or stay silent.
+    if (::access(CommandLineArgumentBytes.constData(), F_OK) == 0)
+      TheDialogs().MessageDlg(QString("The file \"%1\" cannot be opened: its name is not valid text (UTF-8). "
+                                      "Rename the file and open it again.")
+                                  .arg(path),
+                              TMsgDlgType::Error, mbOK);
+    return;
+  }
   if (!QFileInfo::exists(path)) return;
   DataPath = FolderPart(path);
   if (!ReadPatientFileChecked(path)) return;

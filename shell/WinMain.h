@@ -105,7 +105,9 @@ class TfmWinMain : public QMainWindow {
 
 extern TfmWinMain* fmWinMain;
 
-// The first command-line argument: a patient file to open at start.
+// The first command-line argument: a patient file to open at start, as text
+// and as the bytes the system gave.
 extern QString CommandLineArgument;
+extern QByteArray CommandLineArgumentBytes;
 
 }  // namespace vorn

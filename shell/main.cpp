@@ -1,5 +1,6 @@
 // VORN's entry point: one running copy, the splash, the forms, the event loop.
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
@@ -52,7 +53,10 @@ int main(int argc, char** argv) {
     vorn::TheDialogs().MessageBox(AlreadyRunning, "Error");
     return 1;
   }
-  if (argc > 1) vorn::CommandLineArgument = QString::fromLocal8Bit(argv[1]);
+  if (argc > 1) {
+    vorn::CommandLineArgumentBytes = argv[1];
+    vorn::CommandLineArgument = QFile::decodeName(argv[1]);
+  }
   try {
     RunProgram();
   } catch (const std::exception& error) {

@@ -23,6 +23,7 @@ void ShellTest::SetUp() {
   DataPath.clear();
   StartupPath.clear();
   CommandLineArgument.clear();
+  CommandLineArgumentBytes.clear();
 }
 
 void ShellTest::TearDown() {
