@@ -1,16 +1,15 @@
 // Saving must never destroy the old patient file: every failure here leaves
 // it intact byte for byte and leaves no temporary file behind.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "core/ClientRecord.h"
 #include "core/FileError.h"
 #include "core/TextFields.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteLimit.h"
 
 namespace vorn {
 namespace {
@@ -23,26 +22,6 @@ std::size_t FilesIn(const std::string& folder) {
   return std::distance(std::filesystem::directory_iterator(folder), {});
 }
 
-// Limits the size of any file this process writes, as a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &Saved);
-    OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = Saved;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &Saved);
-    std::signal(SIGXFSZ, OldHandler);
-  }
-
- private:
-  rlimit Saved{};
-  void (*OldHandler)(int) = nullptr;
-};
-
 TEST(FileWriteFaultTest, FailedWriteLeavesTheOldFileIntact) {
   TempDir dir;
   std::string path = dir.File("patient.VRN");
@@ -51,7 +30,7 @@ TEST(FileWriteFaultTest, FailedWriteLeavesTheOldFileIntact) {
   NewClientRecord();
   WriteTextField(ClientRecord.LastName, "New");
   {
-    FileSizeLimit limit(100);
+    test::WriteLimit limit(100);
     EXPECT_THROW(WriteClientFile(path), EFileError);
   }
   EXPECT_EQ(ReadBytes(path), old);

@@ -2,12 +2,10 @@
 // stops part-way, files that are not files. Each time the user is told, and
 // no patient file or unsaved change is lost.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <QAction>
 #include <QFile>
-#include <csignal>
 #include <filesystem>
 
 #include "core/ClientRecord.h"
@@ -16,6 +14,7 @@
 #include "shell/Forms.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/WriteLimit.h"
 
 namespace vorn {
 namespace {
@@ -24,26 +23,6 @@ using test::AskedDialog;
 using test::ReadBytes;
 using test::RecordBytes;
 using test::ShellTest;
-
-// Any file this process writes stops growing at `bytes`, as on a full disk.
-class WriteLimit {
- public:
-  explicit WriteLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &Saved);
-    OldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = Saved;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~WriteLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &Saved);
-    std::signal(SIGXFSZ, OldHandler);
-  }
-
- private:
-  rlimit Saved{};
-  void (*OldHandler)(int) = nullptr;
-};
 
 TEST_F(ShellTest, SaveCutShortByAFullDiskKeepsTheOldFile) {
   Start();
@@ -54,7 +33,7 @@ TEST_F(ShellTest, SaveCutShortByAFullDiskKeepsTheOldFile) {
   MarkModified();
   std::string record = RecordBytes(ClientRecord);
   {
-    WriteLimit limit(300);
+    test::WriteLimit limit(300);
     fmWinMain->findChild<QAction*>("Save1")->trigger();
   }
   ASSERT_EQ(Script->Exceptions().size(), 1u);
