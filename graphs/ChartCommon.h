@@ -1,0 +1,55 @@
+// What every chart shares: its inputs, the series' colours and symbols, and
+// the number format of the score table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/ClientRecord.h"
+#include "graphs/Comparisons.h"
+#include "platform/Canvas.h"
+
+namespace vorn {
+
+// What a chart reads, and the CostSettingMismatch flag of its surface (the
+// graph page's on screen, the report's on paper), which the score chart and
+// the item chart recompute before they draw.
+struct TChartInputs {
+  const TClientRecord& Record;
+  const TComparisonStore& Store;
+  std::string CurrentFileName;  // UTF-8; empty while the record has no file
+  std::uint8_t& CostSettingMismatch;
+};
+
+enum class TSymbol { Diamond, Hourglass, BowTie, TriangleDown };
+
+struct TSeries {
+  TColor Color;
+  TSymbol Symbol;
+};
+
+// The colour and symbol belong to the slot, not to the order of import.
+inline constexpr TSeries SlotSeries[ComparisonSlots] = {
+    {clGreen, TSymbol::Diamond}, {clFuchsia, TSymbol::Hourglass}, {clPurple, TSymbol::BowTie}};
+inline constexpr TSeries CurrentSeries = {clBlue, TSymbol::TriangleDown};
+
+// One filled polygon around (x, y) with half-size e, in the pen and brush in
+// force; the hourglass and the bow tie fill as two triangles meeting at (x, y).
+void DrawSymbol(Canvas& canvas, TSymbol symbol, int x, int y, int e);
+
+// A mean as "%3.1f" shows it: one decimal, halves rounded away from zero
+// (4.25 gives "4.3"), at least three characters wide.
+std::string FormatMean(float mean);
+
+// The text of a record's Windows-1252 field, in UTF-8.
+template <std::size_t N>
+std::string FieldText(const char (&field)[N]);
+
+}  // namespace vorn
+
+#include "core/TextFields.h"
+
+template <std::size_t N>
+std::string vorn::FieldText(const char (&field)[N]) {
+  return Cp1252ToUtf8(ReadTextField(field));
+}

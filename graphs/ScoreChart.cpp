@@ -1,0 +1,237 @@
+#include "graphs/ScoreChart.h"
+
+namespace vorn {
+
+const TScoreChartValues ScoreChartOnScreen = {
+    .Left = 0.06,
+    .Right = 0.58,
+    .Top = 0.07,
+    .Bottom = 0.5,
+    .PlotFill = 0xB0FFFF,
+    .AxisFontSize = 8,
+    .AxisFontBold = false,
+    .TitleFontSize = 9,
+    .TitleRaise = 1.4,
+    .CaptionFontSize = 8,
+    .CaptionLine1 = 0.2,
+    .CaptionLine2 = 1.1,
+    .HalfSizeFromTitleJ = false,
+    .NormCorner = 20,
+    .ComparisonLineWidth = 1,
+    .CurrentLineWidth = 2,
+    .SymbolPenWidth = 1,
+};
+
+const TScoreChartValues ScoreChartOnPaper = {
+    .Left = 0.08,
+    .Right = 0.47,
+    .Top = 0.235,
+    .Bottom = 0.42,
+    .PlotFill = clPaleYellow,
+    .AxisFontSize = 8,
+    .AxisFontBold = true,
+    .TitleFontSize = 9,
+    .TitleRaise = 1.2,
+    .CaptionFontSize = 8,
+    .CaptionLine1 = 0.35,
+    .CaptionLine2 = 1.25,
+    .HalfSizeFromTitleJ = true,
+    .NormCorner = 0,
+    .ComparisonLineWidth = 2,
+    .CurrentLineWidth = 2,
+    .SymbolPenWidth = 2,
+};
+
+namespace {
+
+const TScoreChartValues& ValuesFor(const TSurface& surface) {
+  return surface.OnPaper() ? ScoreChartOnPaper : ScoreChartOnScreen;
+}
+
+const char* const CaptionLines[5][2] = {{"Global", "Score"},
+                                        {"Positive", "Effect"},
+                                        {"Service", "& Cost"},
+                                        {"Negative", "Features"},
+                                        {"Personal", "Image"}};
+
+// Columns 1 and 3 hold the norms that depend on the omit-cost setting.
+bool CostDependent(int column) {
+  return column == 1 || column == 3;
+}
+
+}  // namespace
+
+int ScoreChartX(const TSurface& surface, int n) {
+  const TScoreChartValues& v = ValuesFor(surface);
+  const int left = Trunc(surface.W * v.Left);
+  const int right = Trunc(surface.W * v.Right);
+  const float step = SingleStep(right - left, 0.2);
+  return Trunc(left + n * static_cast<double>(step)) - Trunc(step * 0.5);
+}
+
+int ScoreChartY(const TSurface& surface, int t) {
+  const TScoreChartValues& v = ValuesFor(surface);
+  const int top = Trunc(surface.H * v.Top);
+  const int bottom = Trunc(surface.H * v.Bottom);
+  const float step = SingleStep(bottom - top, 1.0 / 70);
+  return Trunc(bottom - t * static_cast<double>(step));
+}
+
+TScoreNorm ScoreNorm(int column, std::int32_t omitCostItem) {
+  const bool omitted = omitCostItem != 0;
+  switch (column) {
+    case 1:
+      return omitted ? TScoreNorm{5.7f, 3.9f, 4.8f} : TScoreNorm{5.4f, 4.0f, 4.8f};
+    case 2:
+      return {6.1f, 3.8f, 4.9f};
+    case 3:
+      return omitted ? TScoreNorm{6.5f, 4.0f, 5.3f} : TScoreNorm{5.7f, 4.0f, 4.7f};
+    case 4:
+      return {5.0f, 2.3f, 3.6f};
+    default:
+      return {6.7f, 4.7f, 5.5f};
+  }
+}
+
+int Tenths(float value) {
+  return Trunc(static_cast<double>(value) * 10);
+}
+
+void DrawScoreChart(const TSurface& surface, const TChartInputs& inputs) {
+  const TScoreChartValues& v = ValuesFor(surface);
+  Canvas& c = surface.C;
+  const TClientRecord& record = inputs.Record;
+  const TComparisonStore& store = inputs.Store;
+
+  inputs.CostSettingMismatch = CostSettingMismatchOf(store, record);
+
+  const int left = Trunc(surface.W * v.Left);
+  const int right = Trunc(surface.W * v.Right);
+  const int top = Trunc(surface.H * v.Top);
+  const int bottom = Trunc(surface.H * v.Bottom);
+
+  // Plot area; the outline covers columns left..right and rows top..bottom.
+  c.SetBrushColor(v.PlotFill);
+  c.SetPen(clBlack, 1);
+  c.Rectangle(left, top, right + 1, bottom + 1);
+  c.SetBrushStyle(TBrushStyle::bsClear);
+
+  // Axis numbers, title and turned caption keep the font colour the chart
+  // finds (the window-text colour on screen).
+  c.SetFont("Arial", surface.FontSize(v.AxisFontSize), v.AxisFontBold);
+  c.SetPen(clSilver, 1, TPenStyle::psDot);
+  for (int k = 1; k <= 7; ++k) {
+    const int y = ScoreChartY(surface, 10 * k);
+    c.TextOut(left - c.TextWidth("5 "), y - Trunc(c.TextHeight("X") * 0.5), std::to_string(k));
+    if (k < 7) {  // 7 is the frame's top edge
+      c.MoveTo(left + 1, y);
+      c.LineTo(right, y);
+    }
+  }
+  c.SetPenStyle(TPenStyle::psSolid);
+  c.SetPenColor(clBlack);
+
+  c.SetFont("Arial", surface.FontSize(v.TitleFontSize), true);
+  int e = v.HalfSizeFromTitleJ ? c.TextWidth("J") : 0;
+  const char* const title = "VORN scores";
+  c.TextOut((left + right) / 2 - Trunc(c.TextWidth(title) * 0.5), top - Trunc(c.TextHeight(title) * v.TitleRaise),
+            title);
+
+  c.SetFontName("Arial");
+  c.SetFontSize(surface.FontSize(v.TitleFontSize));
+  c.MakeVerticalFont();
+  const char* const caption = "Satisfaction";
+  c.TextOut(left - c.TextWidth("IXXX"), (bottom + top) / 2 + Trunc(c.TextWidth(caption) * 0.5), caption);
+
+  c.SetFontColor(clBlack);
+  c.SetFont("Arial", surface.FontSize(v.CaptionFontSize), false);
+  if (!v.HalfSizeFromTitleJ) e = Trunc(c.TextHeight("X") * 0.5);
+  const int line1 = bottom + Trunc(c.TextHeight("X") * v.CaptionLine1);
+  const int line2 = bottom + Trunc(c.TextHeight("X") * v.CaptionLine2);
+  for (int n = 1; n <= 5; ++n) {
+    const int x = ScoreChartX(surface, n);
+    c.TextOut(x - Trunc(c.TextWidth(CaptionLines[n - 1][0]) * 0.5), line1, CaptionLines[n - 1][0]);
+    c.TextOut(x - Trunc(c.TextWidth(CaptionLines[n - 1][1]) * 0.5), line2, CaptionLines[n - 1][1]);
+  }
+
+  // Norm bands, then norm discs; the cost-dependent ones only when every
+  // loaded summary was scored under the current record's setting.
+  const auto normShown = [&](int n) { return !CostDependent(n) || inputs.CostSettingMismatch == 0; };
+  c.SetPen(clBlack, 1);
+  c.SetBrushColor(clSilver);
+  for (int n = 1; n <= 5; ++n) {
+    if (!normShown(n)) continue;
+    const TScoreNorm norm = ScoreNorm(n, record.OmitCostItem);
+    const int x = ScoreChartX(surface, n);
+    c.FillRect(x - e, ScoreChartY(surface, Tenths(norm.Upper)), x + e, ScoreChartY(surface, Tenths(norm.Lower)) + 1);
+  }
+  c.SetBrushColor(clBlack);
+  const int corner = v.NormCorner ? v.NormCorner : 2 * e;
+  for (int n = 1; n <= 5; ++n) {
+    if (!normShown(n)) continue;
+    const int x = ScoreChartX(surface, n);
+    const int y = ScoreChartY(surface, Tenths(ScoreNorm(n, record.OmitCostItem).Mean));
+    c.RoundRect(x - e, y - e, x + e, y + e, corner, corner);
+  }
+
+  // A profile line through the subscales (the global score stands apart),
+  // then a symbol per block, red where the block has missing answers.
+  const auto drawSeries = [&](const TScoreBlock(&scores)[ScoreBlockCount], TSeries series, int lineWidth) {
+    c.SetPen(series.Color, lineWidth);
+    c.SetBrushColor(series.Color);
+    TPoint line[4];
+    for (int n = 2; n <= 5; ++n) {
+      line[n - 2] = TPoint{ScoreChartX(surface, n), ScoreChartY(surface, Tenths(scores[n - 1].Mean))};
+    }
+    c.Polyline(line);
+    c.SetPenWidth(v.SymbolPenWidth);
+    for (int n = 1; n <= 5; ++n) {
+      const TColor color = scores[n - 1].Missing > 0 ? clRed : series.Color;
+      c.SetPenColor(color);
+      c.SetBrushColor(color);
+      DrawSymbol(c, series.Symbol, ScoreChartX(surface, n), ScoreChartY(surface, Tenths(scores[n - 1].Mean)), e);
+    }
+  };
+  for (int s = 0; s < ComparisonSlots && s < store.ImportCount; ++s) {
+    drawSeries(store.Slots[s].Scores, SlotSeries[s], v.ComparisonLineWidth);
+  }
+  drawSeries(record.Scores, CurrentSeries, v.CurrentLineWidth);
+
+  c.SetBrushStyle(TBrushStyle::bsClear);
+}
+
+void PaintScoreChart(const TSurface& screen, const TChartInputs& inputs) {
+  DrawScoreChart(screen, inputs);
+}
+void PrintScoreChart(const TSurface& paper, const TChartInputs& inputs) {
+  DrawScoreChart(paper, inputs);
+}
+
+void PrintNormLegend(const TSurface& paper) {
+  Canvas& c = paper.C;
+  const int gl = Trunc(paper.W * 0.12);
+  const int gr = Trunc(paper.W * 0.43);
+  const int gt = Trunc(paper.H * 0.455);
+  c.SetFont("Arial", 8, false);
+  const int gb = gt + Trunc(c.TextHeight("L") * 1.1);
+  c.SetPen(clBlack, 1);
+  c.SetBrushStyle(TBrushStyle::bsClear);
+  c.Rectangle(gl, gt, gr, gb);
+  const int gw = gr - gl;
+  const int gh = gb - gt;
+  const int e = Trunc(c.TextHeight("L") * 0.4);
+  const int ym = gt + Trunc(gh * 0.5);
+
+  c.SetBrushColor(clSilver);
+  c.FillRect(gl + Trunc(gw * 0.065), ym - e, gl + Trunc(gw * 0.125), ym + e + 1);
+  c.SetBrushColor(clBlack);
+  const int xd = gl + Trunc(gw * 0.7);
+  c.RoundRect(xd - e, ym - e, xd + e, ym + e, 2 * e, 2 * e);
+
+  c.SetBrushStyle(TBrushStyle::bsClear);
+  const int y = gt + Trunc(c.TextHeight("N") * 0.1);
+  c.TextOut(gl + Trunc(gw * 0.145), y, "20th to 80th Percentile");
+  c.TextOut(gl + Trunc(gw * 0.75), y, "Norm");
+}
+
+}  // namespace vorn

@@ -1,0 +1,55 @@
+// The score chart: the global score and the four subscale scores on the
+// seven-point scale, each against its norm band (20th to 80th percentile) and
+// norm mean, with the profile of each loaded comparison summary and of the
+// current record. One drawing over a surface; the values that differ between
+// screen and paper are in TScoreChartValues.
+#pragma once
+
+#include <cstdint>
+
+#include "graphs/ChartCommon.h"
+
+namespace vorn {
+
+struct TScoreChartValues {
+  double Left, Right, Top, Bottom;  // plot edges as fractions of W and H
+  TColor PlotFill;
+  int AxisFontSize;
+  bool AxisFontBold;
+  int TitleFontSize;  // bold; the turned caption has this size too
+  double TitleRaise;  // the title sits this many of its own heights above the plot
+  int CaptionFontSize;
+  double CaptionLine1, CaptionLine2;  // below the plot, in heights of "X"
+  bool HalfSizeFromTitleJ;            // e: the width of "J" in the title font, else half the height of "X"
+  int NormCorner;                     // corner of the norm disc; 0: a circle (2e)
+  int ComparisonLineWidth;
+  int CurrentLineWidth;
+  int SymbolPenWidth;
+};
+
+extern const TScoreChartValues ScoreChartOnScreen;
+extern const TScoreChartValues ScoreChartOnPaper;
+
+// Centre of column n (1..5) and height of t tenths of a scale point (0..70).
+int ScoreChartX(const TSurface& surface, int n);
+int ScoreChartY(const TSurface& surface, int t);
+
+struct TScoreNorm {
+  float Upper;  // 80th percentile
+  float Lower;  // 20th percentile
+  float Mean;
+};
+// The norm of column n (1..5) under the current record's omit-cost setting.
+TScoreNorm ScoreNorm(int column, std::int32_t omitCostItem);
+
+// Tenths of a scale point of a score or norm, as the chart places it.
+int Tenths(float value);
+
+void DrawScoreChart(const TSurface& surface, const TChartInputs& inputs);
+void PaintScoreChart(const TSurface& screen, const TChartInputs& inputs);
+void PrintScoreChart(const TSurface& paper, const TChartInputs& inputs);
+
+// The printed chart's legend box: a band sample and a disc sample with their texts.
+void PrintNormLegend(const TSurface& paper);
+
+}  // namespace vorn
