@@ -6,10 +6,14 @@
 // page's fractions, truncated (4800 x 0.205 is 983.99..., so 983).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -366,6 +370,22 @@ TEST_F(ReportTest, AnUnwritablePdfFileIsAFileErrorNamingIt) {
     EXPECT_NE(error.Path.find("missing-folder/report.pdf"), std::string::npos);
     EXPECT_FALSE(error.Reason.empty());
   }
+}
+
+TEST_F(ReportTest, PreviewShowsTheOnePageOfTheReport) {
+  fmPrintReport = &Report;
+  int pages = -1;
+  QTimer::singleShot(0, [&pages] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window)) {
+        pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+        preview->reject();
+      }
+    }
+  });
+  ShowPrintPreview(nullptr);
+  fmPrintReport = nullptr;
+  EXPECT_EQ(pages, 1);
 }
 
 }  // namespace
