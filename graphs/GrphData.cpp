@@ -1,19 +1,166 @@
 #include "graphs/GrphData.h"
 
+#include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <cstring>
+
 #include "core/Scoring.h"
+#include "graphs/Comparisons.h"
+#include "graphs/ItemChart.h"
+#include "graphs/ResponsePattern.h"
+#include "graphs/ScoreChart.h"
+#include "graphs/ScoreTable.h"
+#include "platform/Dialogs.h"
+#include "platform/Guard.h"
+#include "platform/QtCanvas.h"
+#include "platform/WorkArea.h"
+#include "shell/AppState.h"
 
 namespace vorn {
 
 TfmGraphData* fmGraphData = nullptr;
 
+// A control that only paints, through its owner's handler.
+class TPaintBox : public QWidget {
+ public:
+  TPaintBox(QWidget* parent, TfmGraphData* owner) : QWidget(parent), Owner(owner) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override { Owner->GraphPaintBoxPaint(); }
+
+ private:
+  TfmGraphData* Owner;
+};
+
+namespace {
+
+constexpr int ButtonPanelWidth = 114;
+
+// The page's font, which the paint box hands to its canvas before each paint.
+TFont PageFont() {
+  return TFont{"MS Sans Serif", 8, false, clWindowText, false};
+}
+
+QPushButton* MakeButton(QWidget* panel, const char* name, const QString& caption, int top) {
+  auto* button = new QPushButton(caption, panel);
+  button->setObjectName(name);
+  button->setGeometry(8, top, 100, 35);
+  QFont font("MS Sans Serif");
+  font.setPixelSize(16);
+  button->setFont(font);
+  return button;
+}
+
+}  // namespace
+
 TfmGraphData::TfmGraphData(QWidget* parent) : TPageForm(parent) {
   setObjectName("fmGraphData");
+  QPalette white = palette();
+  white.setColor(QPalette::Window, Qt::white);
+  setPalette(white);
+  setAutoFillBackground(true);
+  QFont pageFont("MS Sans Serif");
+  pageFont.setPixelSize(11);
+  setFont(pageFont);
+
+  GraphPaintBox = new TPaintBox(this, this);
+  GraphPaintBox->setObjectName("GraphPaintBox");
+  ButtonPanel = new QWidget(this);
+  ButtonPanel->setObjectName("ButtonPanel");
+  ButtonPanel->setFixedWidth(ButtonPanelWidth);
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(GraphPaintBox, 1);
+  layout->addWidget(ButtonPanel);
+
+  ImportButton = MakeButton(ButtonPanel, "ImportButton", "&Import", 261);
+  ClearAllButton = MakeButton(ButtonPanel, "ClearAllButton", "&Clear All", 308);
+  ViewItemsButton = MakeButton(ButtonPanel, "ViewItemsButton", "&View Items", 355);
+  connect(ImportButton, &QPushButton::clicked, this, [this] { Guarded([this] { ImportButtonClick(); }); });
+  connect(ClearAllButton, &QPushButton::clicked, this, [this] { Guarded([this] { ClearAllButtonClick(); }); });
+  connect(ViewItemsButton, &QPushButton::clicked, this, [this] { Guarded([this] { ViewItemsButtonClick(); }); });
+
   hide();
   FormCreate();
 }
 
-void TfmGraphData::FormCreate() {}
-void TfmGraphData::FormShow() { ScoreClientRecord(); }
-void TfmGraphData::DropComparisons() {}
+void TfmGraphData::FormCreate() {
+  ComparisonStore.ImportCount = 0;
+}
+
+void TfmGraphData::FormShow() {
+  ShowItems = 0;
+  ViewItemsButton->setText("&View Items");
+  SizeToWorkArea();
+  ViewItemsButton->setFocus();
+  ScoreClientRecord();
+  GraphPaintBox->update();
+}
+
+void TfmGraphData::SizeToWorkArea() {
+  const QRect area = WorkArea();
+  // In the main window the page area's layout has the last word on the size.
+  if (parentWidget() && parentWidget()->layout()) return;
+  resize(area.width(), area.height() - 100);
+}
+
+void TfmGraphData::DropComparisons() {
+  ComparisonStore.Clear();
+}
+
+void TfmGraphData::ImportButtonClick() {
+  FileDialogRequest request;
+  request.Title = "Import a file";
+  request.InitialFolder = DataPath;
+  const std::optional<QString> chosen = TheDialogs().OpenFile(request);
+  if (!chosen) return;
+  DataPath = FolderPart(*chosen);
+  std::memset(&ImportScratch, 0, sizeof ImportScratch);
+  if (*chosen == CurrentFilePath) {
+    TheDialogs().MessageDlg("The file you attempted to import was the current subject's file.", TMsgDlgType::Error,
+                            mbOK);
+    return;
+  }
+  ImportComparisonFile(LocalPath(*chosen), FileNamePart(*chosen).toStdString());
+  GraphPaintBox->update();
+}
+
+void TfmGraphData::ClearAllButtonClick() {
+  if (ComparisonStore.ImportCount == 0) return;
+  ComparisonStore.Clear();
+  GraphPaintBox->update();
+}
+
+void TfmGraphData::ViewItemsButtonClick() {
+  ShowItems = (ShowItems + 1) % 2;
+  ViewItemsButton->setText(ShowItems == 1 ? "&View Scores" : "&View Items");
+  GraphPaintBox->update();
+}
+
+void TfmGraphData::PaintView(QPainter& painter, int w, int h, TCanvasState& state) {
+  QtCanvas canvas(painter, state);
+  canvas.AssignFont(PageFont());
+  canvas.SetBrushColor(clWhite);
+  const TSurface screen = ScreenSurface(canvas, w, h);
+  const TChartInputs inputs{ClientRecord, ComparisonStore, CurrentFileName.toStdString(), CostSettingMismatch};
+  if (ShowItems != 0) {
+    PaintItemChart(screen, inputs);
+  } else {
+    PaintScoreChart(screen, inputs);
+    PaintScoreTable(screen, inputs);
+    PaintResponsePattern(screen, inputs);
+  }
+  state = canvas.State();
+}
+
+void TfmGraphData::GraphPaintBoxPaint() {
+  Guarded([this] {
+    QPainter painter(GraphPaintBox);
+    PaintView(painter, GraphPaintBox->width(), GraphPaintBox->height(), PaintBoxState);
+  });
+}
 
 }  // namespace vorn

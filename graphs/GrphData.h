@@ -1,8 +1,16 @@
 // The graph page: the patient's scores against the norms, beside up to three
-// comparison files.
+// comparison files. Two views on one paint box (the scores view: score chart,
+// score table and response pattern; the items view: the item chart) and a
+// column of three buttons on the right.
 #pragma once
 
+#include <cstdint>
+
+#include "platform/Canvas.h"
 #include "shell/PageForm.h"
+
+class QPainter;
+class QPushButton;
 
 namespace vorn {
 
@@ -14,6 +22,29 @@ class TfmGraphData : public TPageForm {
   void FormShow() override;
   // Forgets the comparison files; called whenever the current file changes.
   void DropComparisons();
+
+  void SizeToWorkArea();
+  void ImportButtonClick();
+  void ClearAllButtonClick();
+  void ViewItemsButtonClick();
+  void GraphPaintBoxPaint();
+
+  // The view of ShowItems drawn on any painter of size w x h, as the paint
+  // box draws it; `state` is what the previous paint left on the canvas.
+  void PaintView(QPainter& painter, int w, int h, TCanvasState& state);
+
+  std::int32_t ShowItems = 0;  // 0: the scores view; 1: the items view
+  std::uint8_t CostSettingMismatch = 0;
+
+  QWidget* GraphPaintBox = nullptr;  // paints through GraphPaintBoxPaint
+  QWidget* ButtonPanel = nullptr;
+  QPushButton* ImportButton = nullptr;
+  QPushButton* ClearAllButton = nullptr;
+  QPushButton* ViewItemsButton = nullptr;
+
+ private:
+  // The paint box's pen and brush carry over from one paint to the next.
+  TCanvasState PaintBoxState;
 };
 
 extern TfmGraphData* fmGraphData;

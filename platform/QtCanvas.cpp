@@ -51,22 +51,30 @@ QFont QtCanvas::ToQFont(const TFont& font) {
   return result;
 }
 
-const QFontMetrics& QtCanvas::Metrics() {
+QtCanvas::TMeasuredFont& QtCanvas::Measured() {
   const TFont& font = Font();
-  if (!MeasuredFont || !(*MeasuredFont == font)) {
-    Font_ = ToQFont(font);
-    FontMetrics.emplace(Font_, Painter.device());
-    MeasuredFont = font;
+  if (Current < Fonts.size() && Fonts[Current].Font == font) return Fonts[Current];
+  for (Current = 0; Current < Fonts.size(); ++Current) {
+    if (Fonts[Current].Font == font) return Fonts[Current];
   }
-  return *FontMetrics;
+  QFont qfont = ToQFont(font);
+  Fonts.push_back(TMeasuredFont{font, qfont, QFontMetrics(qfont, Painter.device()), {}});
+  return Fonts[Current];
+}
+
+int QtCanvas::Width(TMeasuredFont& font, std::string_view text) {
+  if (auto found = font.Widths.find(text); found != font.Widths.end()) return found->second;
+  const int width = font.Metrics.horizontalAdvance(ToQString(text));
+  font.Widths.emplace(std::string(text), width);
+  return width;
 }
 
 int QtCanvas::TextWidth(std::string_view text) {
-  return Metrics().horizontalAdvance(ToQString(text));
+  return Width(Measured(), text);
 }
 
 int QtCanvas::TextHeight(std::string_view) {
-  return Metrics().height();
+  return Measured().Metrics.height();
 }
 
 void QtCanvas::ApplyPen() {
@@ -150,44 +158,58 @@ void QtCanvas::DrawLine(TPoint from, TPoint to) {
   Painter.drawLine(from.X, from.Y, to.X, to.Y);
 }
 
+void QtCanvas::UseFontOnPainter(const TMeasuredFont& font) {
+  if (!PainterFont || !(*PainterFont == font.Font)) {
+    Painter.setFont(font.Qt);
+    PainterFont = font.Font;
+  }
+  Painter.setPen(ToQColor(font.Font.Color));
+}
+
 void QtCanvas::DrawText(int x, int y, std::string_view text) {
-  const QFontMetrics& metrics = Metrics();
-  const QString string = ToQString(text);
-  const int width = metrics.horizontalAdvance(string);
-  const int height = metrics.height();
-  Painter.save();
-  Painter.translate(x, y);
-  // Turned text runs upward from its lower-left corner.
-  if (Font().Turned) Painter.rotate(-90);
-  if (Brush().Style == TBrushStyle::bsSolid) Painter.fillRect(QRect(0, 0, width, height), ToQColor(Brush().Color));
-  Painter.setFont(Font_);
-  Painter.setPen(ToQColor(Font().Color));
-  Painter.drawText(0, metrics.ascent(), string);
-  Painter.restore();
+  TMeasuredFont& font = Measured();
+  const int width = Width(font, text);
+  const int height = font.Metrics.height();
+  const bool opaque = Brush().Style == TBrushStyle::bsSolid;
+  UseFontOnPainter(font);
+  if (font.Font.Turned) {
+    // Turned text runs upward from its lower-left corner.
+    Painter.save();
+    Painter.translate(x, y);
+    Painter.rotate(-90);
+    if (opaque) Painter.fillRect(QRect(0, 0, width, height), ToQColor(Brush().Color));
+    Painter.drawText(0, font.Metrics.ascent(), ToQString(text));
+    Painter.restore();
+    return;
+  }
+  if (opaque) Painter.fillRect(QRect(x, y, width, height), ToQColor(Brush().Color));
+  Painter.drawText(x, y + font.Metrics.ascent(), ToQString(text));
 }
 
 void QtCanvas::TextRectWordBreak(const TRect& rect, std::string_view text) {
-  Metrics();
+  TMeasuredFont& font = Measured();
   const QRect box(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
   if (box.isEmpty()) return;
   Painter.save();
   Painter.setClipRect(box, Qt::IntersectClip);
-  Painter.setFont(Font_);
-  Painter.setPen(ToQColor(Font().Color));
+  Painter.setFont(font.Qt);
+  Painter.setPen(ToQColor(font.Font.Color));
   Painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQString(text));
   Painter.restore();
+  PainterFont.reset();
 }
 
 void QtCanvas::TextRectCentredLine(const TRect& rect, std::string_view text) {
-  Metrics();
+  TMeasuredFont& font = Measured();
   const QRect box(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
   if (box.isEmpty()) return;
   Painter.save();
   Painter.setClipRect(box, Qt::IntersectClip);
-  Painter.setFont(Font_);
-  Painter.setPen(ToQColor(Font().Color));
+  Painter.setFont(font.Qt);
+  Painter.setPen(ToQColor(font.Font.Color));
   Painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, ToQString(text));
   Painter.restore();
+  PainterFont.reset();
 }
 
 TSurface ScreenSurface(Canvas& canvas, int w, int h) {

@@ -6,7 +6,10 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -42,12 +45,23 @@ class QtCanvas : public Canvas {
  private:
   void ApplyPen();
   void ApplyBrush();
-  const QFontMetrics& Metrics();
+
+  // A paint switches among a few fonts many times: each is resolved and
+  // measured once, and each text measured once per font.
+  struct TMeasuredFont {
+    TFont Font;
+    QFont Qt;
+    QFontMetrics Metrics;
+    std::map<std::string, int, std::less<>> Widths;
+  };
+  TMeasuredFont& Measured();
+  int Width(TMeasuredFont& font, std::string_view text);
+  void UseFontOnPainter(const TMeasuredFont& font);
 
   QPainter& Painter;
-  std::optional<TFont> MeasuredFont;  // the font that Font_/FontMetrics were built for
-  QFont Font_;
-  std::optional<QFontMetrics> FontMetrics;
+  std::vector<TMeasuredFont> Fonts;
+  std::size_t Current = 0;           // index into Fonts, valid while Fonts[Current].Font == Font()
+  std::optional<TFont> PainterFont;  // the font last set on the painter
 };
 
 // The screen surface of a widget of size w x h: font sizes follow the work area.

@@ -1,0 +1,261 @@
+// The graph page as a user drives it: views, import, Clear All, and what a
+// paint puts on real pixels.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <cstring>
+#include <random>
+
+#include "core/Scoring.h"
+#include "core/TextFields.h"
+#include "graphs/Comparisons.h"
+#include "graphs/GrphData.h"
+#include "graphs/ResponsePattern.h"
+#include "graphs/ScoreChart.h"
+#include "platform/RecordingCanvas.h"
+#include "platform/WorkArea.h"
+#include "shell/AppState.h"
+#include "tests/support/ScriptedDialogs.h"
+#include "tests/support/TempDir.h"
+
+namespace vorn {
+namespace {
+
+using test::ScriptedDialogsScope;
+using test::TempDir;
+
+TClientRecord Answered(const char* answers, int omitCost = 0) {
+  TClientRecord record;
+  NewRecord(record);
+  WriteTextField(record.LastName, "Smith");
+  std::memcpy(record.Responses, answers, ItemCount);
+  record.OmitCostItem = omitCost;
+  ScoreRecord(record);
+  return record;
+}
+
+// Counts the paints of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int Paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++Paints;
+    return false;
+  }
+};
+
+class GraphPageTest : public ::testing::Test {
+ protected:
+  GraphPageTest() {
+    InitItemTable();
+    SetWorkAreaForTesting(QRect(0, 0, 1920, 1080));
+    ComparisonStore.Clear();
+    ClientRecord = Answered("DEFCEBCDEFGCDEF");
+    CurrentFilePath.clear();
+    CurrentFileName.clear();
+    DataPath = QString::fromStdString(Dir.Path() + "/");
+    Page = std::make_unique<TfmGraphData>(nullptr);
+    Page->show();
+    Page->FormShow();
+  }
+  ~GraphPageTest() override {
+    Page.reset();
+    ComparisonStore.Clear();
+    SetWorkAreaForTesting(std::nullopt);
+  }
+
+  QString WriteFile(const std::string& name, const TClientRecord& record) {
+    WriteRecordFile(Dir.File(name), record);
+    return QString::fromStdString(Dir.File(name));
+  }
+  void Import(const QString& path) {
+    Dialogs->FileAnswers.push_back(path);
+    QTest::mouseClick(Page->ImportButton, Qt::LeftButton);
+  }
+  QImage Paint(int w = 1806, int h = 980) {
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    TCanvasState state;
+    Page->PaintView(painter, w, h, state);
+    return image;
+  }
+
+  TempDir Dir;
+  ScriptedDialogsScope Dialogs;
+  std::unique_ptr<TfmGraphData> Page;
+};
+
+TEST_F(GraphPageTest, ShowingAlwaysOpensTheScoresViewAndTheButtonNamesTheOtherView) {
+  EXPECT_EQ(Page->ShowItems, 0);
+  EXPECT_EQ(Page->ViewItemsButton->text(), "&View Items");
+  QTest::mouseClick(Page->ViewItemsButton, Qt::LeftButton);
+  EXPECT_EQ(Page->ShowItems, 1);
+  EXPECT_EQ(Page->ViewItemsButton->text(), "&View Scores");
+  Page->FormShow();
+  EXPECT_EQ(Page->ShowItems, 0);
+  EXPECT_EQ(Page->ViewItemsButton->text(), "&View Items");
+  QTest::mouseClick(Page->ViewItemsButton, Qt::LeftButton);
+  QTest::mouseClick(Page->ViewItemsButton, Qt::LeftButton);
+  EXPECT_EQ(Page->ShowItems, 0);
+}
+
+TEST_F(GraphPageTest, ShowingScoresTheRecordAndSizesThePageToTheWorkArea) {
+  std::memcpy(ClientRecord.Responses, "GGGGGGGGGGGGGGG", ItemCount);
+  Page->FormShow();
+  EXPECT_EQ(ClientRecord.ItemScores[0], 7.0f);
+  EXPECT_EQ(Page->size(), QSize(1920, 980));
+  QApplication::processEvents();
+  EXPECT_EQ(Page->GraphPaintBox->width(), 1920 - 114);
+  EXPECT_EQ(Page->findChild<QPushButton*>("ImportButton")->geometry(), QRect(8, 261, 100, 35));
+  EXPECT_EQ(Page->findChild<QPushButton*>("ClearAllButton")->geometry(), QRect(8, 308, 100, 35));
+  EXPECT_EQ(Page->findChild<QPushButton*>("ViewItemsButton")->geometry(), QRect(8, 355, 100, 35));
+}
+
+TEST_F(GraphPageTest, ImportAsksForAnyFileFromTheDataFolderAndRotatesTheSlots) {
+  const QString first = WriteFile("ONE.VRN", Answered("AAAAAAAAAAAAAAA"));
+  Import(first);
+  ASSERT_EQ(Dialogs->Asked.size(), 1u);
+  EXPECT_EQ(Dialogs->Asked[0].Request.Title, "Import a file");
+  EXPECT_EQ(Dialogs->Asked[0].Request.InitialFolder, DataPath);
+  EXPECT_TRUE(Dialogs->Asked[0].Request.Filter.isEmpty());
+  EXPECT_TRUE(Dialogs->Asked[0].Request.FileName.isEmpty());
+  EXPECT_EQ(ComparisonStore.Slots[0].FileName, "ONE");
+
+  Import(WriteFile("TWO.VRN", Answered("BBBBBBBBBBBBBBB")));
+  Import(WriteFile("THREE.VRN", Answered("CCCCCCCCCCCCCCC")));
+  Import(WriteFile("FOUR.VRN", Answered("DDDDDDDDDDDDDDD")));
+  EXPECT_EQ(ComparisonStore.ImportCount, 3);
+  EXPECT_EQ(ComparisonStore.NextImportSlot, 1);
+  EXPECT_EQ(ComparisonStore.Slots[0].FileName, "FOUR");
+  EXPECT_EQ(ComparisonStore.Slots[1].FileName, "TWO");
+  Import(WriteFile("FIVE.VRN", Answered("EEEEEEEEEEEEEEE")));
+  EXPECT_EQ(ComparisonStore.Slots[1].FileName, "FIVE");
+  EXPECT_EQ(ComparisonStore.NextImportSlot, 2);
+  // The summary is taken as the file holds it, not scored again.
+  EXPECT_EQ(ComparisonStore.Slots[0].ItemScores[0], 4.0f);
+}
+
+TEST_F(GraphPageTest, TheCurrentFileIsRefusedUnderItsOwnPathOnly) {
+  const QString path = WriteFile("SMITH.VRN", ClientRecord);
+  CurrentFilePath = path;
+  DataPath = "/elsewhere/";
+  Dialogs->MessageAnswers.push_back(TModalResult::Ok);
+  Import(path);
+  ASSERT_EQ(Dialogs->Asked.size(), 2u);
+  EXPECT_EQ(Dialogs->Asked[1].Text, "The file you attempted to import was the current subject's file.");
+  EXPECT_EQ(Dialogs->Asked[1].Type, TMsgDlgType::Error);
+  EXPECT_EQ(Dialogs->Asked[1].Buttons, mbOK);
+  EXPECT_EQ(ComparisonStore.ImportCount, 0);
+  EXPECT_EQ(DataPath, FolderPart(path));  // changed for every file chosen
+
+  // The same file named in another letter case is another path to the program.
+  CurrentFilePath = FolderPart(path) + "smith.vrn";
+  Import(path);
+  EXPECT_EQ(ComparisonStore.ImportCount, 1);
+}
+
+TEST_F(GraphPageTest, AShortFileBringsZerosAndAnUnreadableOneChangesNothing) {
+  Import(WriteFile("FULL.VRN", Answered("GGGGGGGGGGGGGGG")));
+  TClientRecord record = Answered("GGGGGGGGGGGGGGG");
+  WriteTextField(record.TestDate, "01/02/2023");
+  test::WriteBytes(Dir.File("short.vrn"), test::RecordBytes(record).substr(0, 200));
+  Import(QString::fromStdString(Dir.File("short.vrn")));
+  ASSERT_EQ(ComparisonStore.ImportCount, 2);
+  const TComparisonSummary& summary = ComparisonStore.Slots[1];
+  EXPECT_EQ(summary.FileName, "short.vrn");
+  EXPECT_STREQ(summary.TestDate, "01/02/2023");
+  EXPECT_EQ(summary.Scores[GlobalBlock].Mean, 0.0f);
+  EXPECT_EQ(summary.ItemScores[14], 0.0f);
+
+  Import(QString::fromStdString(Dir.File("missing.VRN")));
+  ASSERT_EQ(Dialogs->Exceptions().size(), 1u);
+  EXPECT_TRUE(Dialogs->Exceptions()[0].contains("missing.VRN"));
+  EXPECT_EQ(ComparisonStore.ImportCount, 2);
+  EXPECT_EQ(ComparisonStore.NextImportSlot, 2);
+}
+
+TEST(ComparisonSummaryTest, TestDateIsReadWithinItsFieldAndOnlyAnExactVrnIsDropped) {
+  TClientRecord record;
+  std::memset(&record, 'A', sizeof record);  // no terminating zero anywhere
+  const TComparisonSummary summary = SummaryOf("X.VRN.VRN", record);
+  EXPECT_EQ(std::string(summary.TestDate), std::string(11, 'A'));
+  EXPECT_EQ(summary.FileName, "X.VRN");
+  EXPECT_EQ(SummaryOf("x.vrn", record).FileName, "x.vrn");
+}
+
+TEST_F(GraphPageTest, ClearAllRepaintsOnlyWhenSomethingIsLoaded) {
+  QApplication::processEvents();
+  PaintCounter counter(Page->GraphPaintBox);
+  QTest::mouseClick(Page->ClearAllButton, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(counter.Paints, 0);
+
+  Import(WriteFile("ONE.VRN", Answered("AAAAAAAAAAAAAAA")));
+  QApplication::processEvents();
+  EXPECT_EQ(counter.Paints, 1);
+  QTest::mouseClick(Page->ClearAllButton, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(counter.Paints, 2);
+  EXPECT_EQ(ComparisonStore.ImportCount, 0);
+  EXPECT_EQ(ComparisonStore.Slots[0].FileName, "");
+
+  // After clearing, the next import fills slot 0 again.
+  Import(WriteFile("TWO.VRN", Answered("BBBBBBBBBBBBBBB")));
+  EXPECT_EQ(ComparisonStore.Slots[0].FileName, "TWO");
+  Page->DropComparisons();
+  EXPECT_EQ(ComparisonStore.ImportCount, 0);
+  EXPECT_EQ(ComparisonStore.NextImportSlot, 0);
+}
+
+TEST_F(GraphPageTest, TheScoresViewOnRealPixels) {
+  const QImage image = Paint();
+  // The plot fill, inside the score chart's frame near its bottom-left corner.
+  RecordingCanvas probe;
+  const TSurface screen = ScreenSurface(probe, 1806, 980, 1920);
+  EXPECT_EQ(image.pixel(Trunc(1806 * 0.06) + 3, Trunc(980 * 0.5) - 3) & 0xFFFFFF, 0xFFFFB0u);
+  // The current record's Personal Image triangle: blue just above its centre.
+  const int x = ScoreChartX(screen, 5);
+  const int y = ScoreChartY(screen, Tenths(ClientRecord.Scores[PIBlock].Mean));
+  EXPECT_EQ(image.pixel(x, y - 2) & 0xFFFFFF, 0x0000FFu);
+  // Item 2's "R" in the response pattern: red ink within its marker cell.
+  const int mx = PatternColumnX(screen, 2);
+  const int my = PatternLevelY(screen, AnswerLevel(ClientRecord.Responses[1]));
+  int red = 0;
+  for (int dy = -15; dy <= 15; ++dy)
+    for (int dx = -15; dx <= 15; ++dx) red += (image.pixel(mx + dx, my + dy) & 0xFFFFFF) == 0xFF0000u;
+  EXPECT_GT(red, 20);
+}
+
+TEST_F(GraphPageTest, FilesOfRandomBytesDrawWithoutFault) {
+  std::mt19937 random(20240314);
+  const auto randomRecord = [&] {
+    TClientRecord record;
+    auto* bytes = reinterpret_cast<unsigned char*>(&record);
+    for (std::size_t i = 0; i < sizeof record; ++i) bytes[i] = static_cast<unsigned char>(random());
+    return record;
+  };
+  for (int round = 0; round < 20; ++round) {
+    ClientRecord = randomRecord();
+    // Reals at their worst: NaN, infinities, the largest finite value.
+    const float wild[4] = {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                           -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::max()};
+    ClientRecord.Scores[round % 5].Mean = wild[round % 4];
+    ClientRecord.ItemScores[round % 15] = wild[(round + 1) % 4];
+    ComparisonStore.Clear();
+    for (int i = 0; i < 3; ++i) ComparisonStore.Take(SummaryOf("RANDOM.VRN", randomRecord()));
+    Page->ShowItems = round % 2;
+    Paint(640, 480);
+  }
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace vorn
