@@ -1,0 +1,24 @@
+// vorn-cli report: the printed report of a patient file as a PDF, drawn by
+// the same code as the print button, without a display.
+#pragma once
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn {
+
+struct ReportOptions {
+  std::string File;
+  std::vector<std::string> Compare;  // imported in this order, as the Import button takes them
+  std::string Output;
+  int Copies = 1;
+  std::optional<std::string> PageSize;  // "A4" or "Letter"; the system's locale decides without it
+  bool Landscape = false;
+};
+
+// Returns the exit code: 0, or 1 when a file could not be read or the PDF not written.
+int RunReport(const ReportOptions& options, std::FILE* err);
+
+}  // namespace vorn

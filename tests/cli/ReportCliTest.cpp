@@ -1,0 +1,235 @@
+// vorn-cli report end to end: the real binary writes PDFs from files that the
+// test makes, read back with poppler's pdftotext and pdfinfo.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "core/ClientRecord.h"
+#include "core/Clock.h"
+#include "core/TextFields.h"
+#include "tests/support/TempDir.h"
+
+namespace vorn {
+namespace {
+
+using test::ReadBytes;
+using test::TempDir;
+
+struct Result {
+  int Exit;
+  std::string Err;
+};
+
+class ReportCliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Patient = MakeFile("M\xc3\xbcLLER.VRN", test::FullRecord());
+    TClientRecord other = test::FullRecord();
+    WriteTextField(other.TestDate, "07/04/2025");
+    First = MakeFile("FIRST.VRN", other);
+    Second = MakeFile("SECOND.VRN", other);
+  }
+
+  // Runs with no display and the given locale; the command picks its platform itself.
+  Result Run(const std::string& args, const std::string& locale = "C") {
+    const std::string err = Dir.File("stderr");
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=" + locale + " '" +
+                                VORN_CLI_PATH + "' " + args + " >/dev/null 2>'" + err + "'";
+    const int status = std::system(command.c_str());
+    return {WEXITSTATUS(status), ReadBytes(err)};
+  }
+
+  std::string Tool(const std::string& command) {
+    const std::string out = Dir.File("tool-out");
+    EXPECT_EQ(std::system((command + " >'" + out + "' 2>/dev/null").c_str()), 0) << command;
+    return ReadBytes(out);
+  }
+  int Pages(const std::string& pdf) {
+    std::smatch m;
+    const std::string info = Tool("pdfinfo '" + pdf + "'");
+    return std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)")) ? std::stoi(m[1]) : -1;
+  }
+  std::string PageSize(const std::string& pdf) {
+    std::smatch m;
+    const std::string info = Tool("pdfinfo '" + pdf + "'");
+    return std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+ x [0-9.]+)")) ? m[1].str() : "";
+  }
+  // The lines of one page's text, each without its leading and trailing blanks.
+  std::vector<std::string> TextLines(const std::string& pdf, int page = 1) {
+    std::istringstream text(
+        Tool("pdftotext -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' -"));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(text, line);) {
+      line.erase(0, line.find_first_not_of(' '));
+      line.erase(line.find_last_not_of(" \f") + 1);
+      if (!line.empty()) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  std::string MakeFile(const std::string& name, const TClientRecord& record) {
+    const std::string path = Dir.File(name);
+    test::WriteBytes(path, test::RecordBytes(record));
+    return path;
+  }
+  std::string Quoted(const std::string& path) { return "'" + path + "'"; }
+
+  TempDir Dir;
+  std::string Patient, First, Second;
+};
+
+bool Has(const std::vector<std::string>& lines, const std::string& line) {
+  return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+std::string PrintedLine(const char* const (&months)[12]) {
+  const CivilDate today = Today();
+  return "Printed: " + std::string(months[today.Month - 1]) + " " + std::to_string(today.Day) + ", " +
+         std::to_string(today.Year);
+}
+
+constexpr const char* EnglishMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
+                                           "July",    "August",   "September", "October", "November", "December"};
+constexpr const char* GermanMonths[12] = {"Januar", "Februar", "M\xc3\xa4rz", "April",   "Mai",      "Juni",
+                                          "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
+
+TEST_F(ReportCliTest, WritesTheWholePageWithTheComparisonsWithoutADisplay) {
+  const std::string pdf = Dir.File("report.pdf");
+  const Result result = Run("report " + Quoted(Patient) + " --compare " + Quoted(First) + " --compare " +
+                            Quoted(Second) + " -o " + Quoted(pdf));
+  ASSERT_EQ(result.Exit, 0) << result.Err;
+  EXPECT_EQ(Pages(pdf), 1);
+  const std::vector<std::string> lines = TextLines(pdf);
+  for (const std::string& line : {
+           std::string("Tavernel (VORN)"),
+           PrintedLine(EnglishMonths),
+           std::string("NAME: M\xc3\xbcller, Anna K"),
+           std::string("FILE NAME: M\xc3\xbcLLER.VRN"),
+           std::string("Current Hearing Aid Experience: 1 to 10 years"),
+           std::string("Degree of Hearing Difficulty: Severe"),
+           std::string("Description of Hearing Aid(s)"),
+           std::string("Type: BTE"),
+           std::string("Directional Mic, Other(Bluetooth)"),
+           std::string("VORN scores"),
+           std::string("Response Pattern"),
+           std::string("20th to 80th Percentile"),
+           std::string("FIRST - 07/04/2025"),
+           std::string("SECOND - 07/04/2025"),
+       })
+    EXPECT_TRUE(Has(lines, line)) << "missing: " << line;
+}
+
+TEST_F(ReportCliTest, EachCopyIsAPageOfItsOwn) {
+  const std::string pdf = Dir.File("copies.pdf");
+  ASSERT_EQ(Run("report " + Quoted(Patient) + " --copies 3 -o " + Quoted(pdf)).Exit, 0);
+  ASSERT_EQ(Pages(pdf), 3);
+  for (int page = 1; page <= 3; ++page) {
+    const std::vector<std::string> lines = TextLines(pdf, page);
+    EXPECT_TRUE(Has(lines, "Tavernel (VORN)")) << page;
+    EXPECT_TRUE(Has(lines, "NAME: M\xc3\xbcller, Anna K")) << page;
+  }
+}
+
+TEST_F(ReportCliTest, PaperFollowsTheOptionsOrTheLocale) {
+  const struct {
+    const char* Options;
+    const char* Locale;
+    const char* Size;
+  } cases[] = {
+      {"", "de_DE.UTF-8", "595 x 842"},
+      {"", "en_US.UTF-8", "612 x 792"},
+      {"--page-size A4", "en_US.UTF-8", "595 x 842"},
+      {"--page-size Letter --landscape", "C", "792 x 612"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Options) + " " + c.Locale);
+    const std::string pdf = Dir.File("paper.pdf");
+    ASSERT_EQ(Run("report " + Quoted(Patient) + " " + c.Options + " -o " + Quoted(pdf), c.Locale).Exit, 0);
+    EXPECT_EQ(PageSize(pdf).substr(0, 9), c.Size);
+  }
+}
+
+TEST_F(ReportCliTest, PrintedDateNamesTheMonthInTheSystemsLanguage) {
+  const std::string pdf = Dir.File("de.pdf");
+  ASSERT_EQ(Run("report " + Quoted(Patient) + " -o " + Quoted(pdf), "de_DE.UTF-8").Exit, 0);
+  EXPECT_TRUE(Has(TextLines(pdf), PrintedLine(GermanMonths)));
+}
+
+struct Box {
+  double X, Y, Height;
+};
+
+// The place of the first word of each kind on page 1, in points, and the page's size.
+std::map<std::string, Box> Words(const std::string& bbox, double& pageW, double& pageH) {
+  std::smatch m;
+  std::regex_search(bbox, m, std::regex("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+  pageW = std::stod(m[1]);
+  pageH = std::stod(m[2]);
+  std::map<std::string, Box> words;
+  const std::regex word("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)<");
+  for (auto it = std::sregex_iterator(bbox.begin(), bbox.end(), word); it != std::sregex_iterator(); ++it) {
+    const double y = std::stod((*it)[2]);
+    words.try_emplace((*it)[4], Box{std::stod((*it)[1]), y, std::stod((*it)[3]) - y});
+  }
+  return words;
+}
+
+TEST_F(ReportCliTest, LandscapeKeepsTheBlocksAtTheirFractionsAndTheTextAtItsSize) {
+  std::map<std::string, Box> portrait;
+  for (const char* orientation : {"", "--landscape"}) {
+    SCOPED_TRACE(orientation);
+    const std::string pdf = Dir.File("turned.pdf");
+    ASSERT_EQ(Run("report " + Quoted(Patient) + " --page-size A4 " + orientation + " -o " + Quoted(pdf)).Exit, 0);
+    double pageW = 0, pageH = 0;
+    const auto words = Words(Tool("pdftotext -bbox '" + pdf + "' -"), pageW, pageH);
+    // Differences of places are free of the printer's margins, which take a
+    // few per cent of the page: the patient line runs from W x 0.05 to W x 0.7,
+    // the ear lines from H x 0.335 to H x 0.395, the item chart's rows begin at H x 0.65.
+    EXPECT_NEAR((words.at("TEST").X - words.at("NAME:").X) / pageW, 0.65, 0.03);
+    EXPECT_NEAR((words.at("Fit").Y - words.at("Make:").Y) / pageH, 0.06, 0.004);
+    EXPECT_NEAR((words.at("Model:").Y - words.at("Make:").Y) / pageH, 0.015, 0.002);
+    if (portrait.empty()) {
+      portrait = words;
+    } else {
+      EXPECT_NEAR(words.at("Make:").Height, portrait.at("Make:").Height, 0.1);
+      EXPECT_NEAR(words.at("Tavernel").Height, portrait.at("Tavernel").Height, 0.1);
+    }
+  }
+}
+
+TEST_F(ReportCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
+  const std::string shortFile = Dir.File("SHORT.VRN");
+  test::WriteBytes(shortFile, "QT");
+  const std::string pdf = Dir.File("out.pdf");
+  const struct {
+    std::string Args;
+    int Exit;
+    std::string Message;
+  } cases[] = {
+      {"report " + Quoted(Dir.File("NONE.VRN")) + " -o " + Quoted(pdf), 1, "NONE.VRN"},
+      {"report " + Quoted(shortFile) + " -o " + Quoted(pdf), 1, "shorter than a patient file"},
+      {"report " + Quoted(Patient) + " --compare " + Quoted(Dir.File("GONE.VRN")) + " -o " + Quoted(pdf), 1,
+       "GONE.VRN"},
+      {"report " + Quoted(Patient) + " -o " + Quoted(Dir.File("no-folder/out.pdf")), 1, "no-folder/out.pdf"},
+      {"report " + Quoted(Patient), 2, "-o OUT.pdf"},
+      {"report " + Quoted(Patient) + " " + Quoted(First) + " -o " + Quoted(pdf), 2, "exactly one patient file"},
+      {"report " + Quoted(Patient) + " --copies 0 -o " + Quoted(pdf), 2, "--copies"},
+      {"report " + Quoted(Patient) + " --page-size A5 -o " + Quoted(pdf), 2, "--page-size"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args);
+    const Result result = Run(c.Args);
+    EXPECT_EQ(result.Exit, c.Exit);
+    EXPECT_NE(result.Err.find(c.Message), std::string::npos) << result.Err;
+  }
+  // A short comparison file is no error: the import takes what it holds.
+  EXPECT_EQ(Run("report " + Quoted(Patient) + " --compare " + Quoted(shortFile) + " -o " + Quoted(pdf)).Exit, 0);
+}
+
+}  // namespace
+}  // namespace vorn

@@ -1,0 +1,392 @@
+// The printed report on the recording canvas, on a paper surface of 4800 x 6600
+// dots at 600 dpi (8 x 11 inches). There the recording canvas makes text
+//   12 pt: 115 high, characters 50 wide;   10 pt: 95 high, 41 wide;
+//    9 pt bold: 86 high, 45 wide;           8 pt: 76 high, 33 wide.
+// Every expected place below is worked out by hand from those numbers and the
+// page's fractions, truncated (4800 x 0.205 is 983.99..., so 983).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QTimer>
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
+#include "core/Clock.h"
+#include "core/FileError.h"
+#include "core/Scoring.h"
+#include "core/TextFields.h"
+#include "graphs/Comparisons.h"
+#include "platform/QtCanvas.h"
+#include "platform/RecordingCanvas.h"
+#include "report/PageDrawing.h"
+#include "report/ScorRept.h"
+#include "shell/AppState.h"
+#include "tests/support/TempDir.h"
+
+namespace vorn {
+namespace {
+
+using Kind = TDrawnPrimitive::TKind;
+
+constexpr int W = 4800;
+constexpr int H = 6600;
+
+class ReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetTodayForTesting(CivilDate{2026, 3, 5});
+    InitItemTable();
+    NewClientRecord();
+    CurrentFileName.clear();
+    ComparisonStore.Clear();
+  }
+  void TearDown() override { SetTodayForTesting(std::nullopt); }
+
+  TSurface Paper() { return PaperSurface(Canvas, W, H); }
+
+  TPoint At(const std::string& text) {
+    const TDrawnPrimitive* drawn = Canvas.FindText(text);
+    EXPECT_NE(drawn, nullptr) << "not drawn: " << text;
+    return drawn ? drawn->Points[0] : TPoint{-1, -1};
+  }
+
+  RecordingCanvas Canvas{600};
+  TfmPrintReport Report;
+};
+
+TEST_F(ReportTest, HeaderPlacesTitleDatePatientLineAndComments) {
+  WriteTextField(ClientRecord.LastName, "M\xfcller");
+  WriteTextField(ClientRecord.FirstName, "Anna");
+  WriteTextField(ClientRecord.MI, "K");
+  WriteTextField(ClientRecord.TestDate, "02/17/2026");
+  WriteTextField(ClientRecord.Comments, "Hears & speaks well.\r\nSee again in May.");
+  CurrentFileName = "M\u00fcLLER.VRN";
+  Report.PrintHeader(Paper());
+
+  ASSERT_EQ(Canvas.Texts().size(), 5u);
+  EXPECT_EQ(At("Tavernel (VORN)"), (TPoint{2400 - 375, 580}));
+  EXPECT_EQ(At("Printed: March 5, 2026"), (TPoint{2400 - 451, 726}));
+  EXPECT_EQ(At("NAME: M\u00fcller, Anna K"), (TPoint{240, 924}));
+  EXPECT_EQ(At("FILE NAME: M\u00fcLLER.VRN"), (TPoint{2016, 924}));
+  EXPECT_EQ(At("TEST DATE: 02/17/2026"), (TPoint{3360, 924}));
+
+  const auto title = Canvas.FindText("Tavernel (VORN)");
+  EXPECT_EQ(title->Font.Name, "Arial");
+  EXPECT_EQ(title->Font.Size, 12);
+  EXPECT_FALSE(title->Font.Bold);
+  EXPECT_EQ(title->Brush.Style, TBrushStyle::bsClear);
+  EXPECT_EQ(Canvas.FindText("TEST DATE: 02/17/2026")->Font.Size, 10);
+
+  const auto comments = Canvas.OfKind(Kind::TextRectWordBreak);
+  ASSERT_EQ(comments.size(), 1u);
+  EXPECT_EQ(comments[0].Rect, (TRect{240, 1155, 4560, 1353}));
+  EXPECT_EQ(comments[0].Text, "Hears & speaks well.\r\nSee again in May.");
+  EXPECT_EQ(comments[0].Font.Size, 10);
+}
+
+TEST_F(ReportTest, NameLineWithoutLastNameHasNoCommaAndANewRecordHasNoFileName) {
+  WriteTextField(ClientRecord.FirstName, "Anna");
+  WriteTextField(ClientRecord.MI, "K");
+  Report.PrintHeader(Paper());
+  EXPECT_NE(Canvas.FindText("NAME: Anna K"), nullptr);
+  EXPECT_NE(Canvas.FindText("FILE NAME: "), nullptr);
+  // A new record is dated today.
+  EXPECT_NE(Canvas.FindText("TEST DATE: 03/05/2026"), nullptr);
+}
+
+TEST_F(ReportTest, ExperienceBoxFramesFourLinesWithTheReportsCaptions) {
+  ClientRecord.CHAE = 0;
+  ClientRecord.THAE = 3;
+  ClientRecord.DHAU = 3;
+  ClientRecord.HDU = 3;
+  Canvas.SetPen(clRed, 7, TPenStyle::psDot);  // whatever an earlier block left
+  Report.PrintExperienceBox(Paper());
+
+  // lh = trunc(76 x 1.1) = 83; the frame is trunc(83 x 4.1) = 340 high.
+  const auto frames = Canvas.OfKind(Kind::Rectangle);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].Points, (std::vector<TPoint>{{2640, 1551}, {4537, 1891}}));
+  EXPECT_EQ(frames[0].Pen, (TPen{clBlack, 1, TPenStyle::psSolid}));
+  EXPECT_EQ(frames[0].Brush.Style, TBrushStyle::bsClear);
+
+  EXPECT_EQ(Canvas.Texts(),
+            (std::vector<std::string>{
+                " Current Hearing Aid Experience: Less than 6 weeks", " Total Hearing Aid Experience: Over 10 years",
+                " Daily Hearing Aid Use: 8 to 16 hours per day", " Degree of Hearing Difficulty: Moderately Severe"}));
+  const int y[] = {1559, 1642, 1725, 1808};
+  const auto lines = Canvas.OfKind(Kind::Text);
+  for (int k = 0; k < 4; ++k) {
+    const TDrawnPrimitive& line = lines[k];
+    EXPECT_EQ(line.Points[0], (TPoint{2640, y[k]})) << line.Text;
+    EXPECT_EQ(line.Font.Size, 8);
+  }
+}
+
+TEST_F(ReportTest, CategoryValuesOutsideTheirListsPrintAsNumbers) {
+  ClientRecord.CHAE = 4;
+  ClientRecord.THAE = -1;
+  ClientRecord.DHAU = 1000000;
+  ClientRecord.HDU = 5;
+  ClientRecord.RightEarHAType = -1;
+  ClientRecord.LeftEarHAType = 5;
+  Report.PrintExperienceBox(Paper());
+  Report.PrintHearingAidBlock(Paper());
+  for (const char* text : {" Current Hearing Aid Experience: (4)", " Total Hearing Aid Experience: (-1)",
+                           " Daily Hearing Aid Use: (1000000)", " Degree of Hearing Difficulty: (5)"})
+    EXPECT_NE(Canvas.FindText(text), nullptr) << text;
+  EXPECT_EQ(At("Type: (-1)").X, 2640);
+  EXPECT_EQ(At("Type: (5)").X, 3600);
+}
+
+TEST_F(ReportTest, HearingAidBlockOfANewRecord) {
+  Report.PrintHearingAidBlock(Paper());
+
+  EXPECT_EQ(At("Description of Hearing Aid(s)"), (TPoint{3576 - 652, 2092 - 103}));
+  EXPECT_TRUE(Canvas.FindText("Description of Hearing Aid(s)")->Font.Bold);
+  const auto frames = Canvas.OfKind(Kind::Rectangle);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0].Points, (std::vector<TPoint>{{2616, 2092}, {4537, 2786}}));
+  const auto lines = Canvas.OfKind(Kind::Line);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].Points, (std::vector<TPoint>{{2616, 2191}, {4536, 2191}}));
+  EXPECT_EQ(lines[1].Points, (std::vector<TPoint>{{2616, 2686}, {4536, 2686}}));
+  EXPECT_EQ(lines[2].Points, (std::vector<TPoint>{{3576, 2092}, {3576, 2686}}));
+
+  EXPECT_EQ(At("Right Ear"), (TPoint{3120 - 148, 2112}));
+  EXPECT_EQ(At("Left Ear"), (TPoint{4080 - 132, 2112}));
+  const struct {
+    const char* Right;
+    const char* Left;
+    int Y;
+  } rows[] = {{"Make: ", "Make: ", 2211},
+              {"Model: ", "Model :", 2310},
+              {"Type: None", "Type: None", 2409},
+              {"Serial #: ", "Serial #: ", 2508},
+              {"Fit Date: ", "Fit Date: ", 2607}};
+  std::vector<std::string> expected = {"Description of Hearing Aid(s)", "Right Ear", "Left Ear"};
+  for (const auto& row : rows) {
+    expected.insert(expected.end(), {row.Right, row.Left});
+    const auto texts = Canvas.OfKind(Kind::Text);
+    const auto at = [&](const char* text, int x) {
+      return std::any_of(texts.begin(), texts.end(), [&](const TDrawnPrimitive& d) {
+        return d.Text == text && d.Points[0] == TPoint{x, row.Y} && d.Font.Size == 8 && !d.Font.Bold;
+      });
+    };
+    EXPECT_TRUE(at(row.Right, 2640)) << row.Right;
+    EXPECT_TRUE(at(row.Left, 3600)) << row.Left;
+  }
+  expected.push_back("Patient's Preferred Use: Binaural");
+  EXPECT_EQ(Canvas.Texts(), expected);
+  EXPECT_EQ(At("Patient's Preferred Use: Binaural"), (TPoint{3576 - 544, 2706}));
+  // No feature marked: neither the list nor its heading.
+  EXPECT_TRUE(Canvas.OfKind(Kind::TextRectCentredLine).empty());
+  EXPECT_EQ(Canvas.Font(), (TFont{"Arial", 8, false, clWindowText, false}));
+}
+
+TEST_F(ReportTest, HearingAidBlockPrintsTheEarsAndMonauralUse) {
+  WriteTextField(ClientRecord.RightEarMake, "Acme");
+  WriteTextField(ClientRecord.LeftEarModel, "L200");
+  ClientRecord.RightEarHAType = 4;
+  ClientRecord.LeftEarHAType = 1;
+  WriteTextField(ClientRecord.LeftEarSerial, "SN-9");
+  WriteTextField(ClientRecord.RightEarFitDate, "12/01/2025");
+  ClientRecord.Binaural = 0;
+  Report.PrintHearingAidBlock(Paper());
+  for (const char* text : {"Make: Acme", "Model :L200", "Type: BTE", "Type: CIC", "Serial #: SN-9",
+                           "Fit Date: 12/01/2025", "Patient's Preferred Use: Monaural"})
+    EXPECT_NE(Canvas.FindText(text), nullptr) << text;
+}
+
+TEST_F(ReportTest, FeatureListTakesOnlyFlagsOfOneInTheListsOrder) {
+  const struct {
+    const char* Name;
+    std::function<void(TClientRecord&)> Mark;
+    const char* List;
+  } cases[] = {
+      {"other alone", [](TClientRecord& r) { r.Other = 1; }, "Other"},
+      {"other with its text",
+       [](TClientRecord& r) {
+         r.Other = 1;
+         WriteTextField(r.OtherText, "Bluetooth");
+       },
+       "Other(Bluetooth)"},
+      {"a flag of 2 is no mark",
+       [](TClientRecord& r) {
+         r.TCoil = 2;
+         r.BILL = 1;
+       },
+       "BILL"},
+      {"table order, not marking order",
+       [](TClientRecord& r) {
+         r.WDRC = 1;
+         r.DirectMic = 1;
+       },
+       "Directional Mic, WDRC"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    NewClientRecord();
+    c.Mark(ClientRecord);
+    RecordingCanvas canvas(600);
+    Report.PrintHearingAidBlock(PaperSurface(canvas, W, H));
+    const auto lists = canvas.OfKind(Kind::TextRectCentredLine);
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].Text, c.List);
+    EXPECT_EQ(lists[0].Rect, (TRect{2616, 2970, 4536, 3168}));
+    EXPECT_EQ(lists[0].Font.Size, 8);
+    const TDrawnPrimitive* heading = canvas.FindText("Hearing Aid Features");
+    ASSERT_NE(heading, nullptr);
+    EXPECT_EQ(heading->Points[0], (TPoint{3576 - 450, 2970 - 103}));
+    EXPECT_TRUE(heading->Font.Bold);
+    // The block hands 8-point normal text to the charts.
+    EXPECT_EQ(canvas.Font(), (TFont{"Arial", 8, false, clWindowText, false}));
+  }
+}
+
+TEST_F(ReportTest, AllFeaturesMakeALineWiderThanItsRectangle) {
+  TClientRecord& r = ClientRecord;
+  for (std::int32_t* flag : {&r.DirectMic, &r.MultiProgram, &r.MultiChannel, &r.TCoil, &r.RemoteControl, &r.MultipleMic,
+                             &r.PeakClip, &r.CompLimit, &r.TILL, &r.WDRC, &r.BILL, &r.Other})
+    *flag = 1;
+  WriteTextField(r.OtherText, "Rechargeable cel");
+  Report.PrintHearingAidBlock(Paper());
+  const auto lists = Canvas.OfKind(Kind::TextRectCentredLine);
+  ASSERT_EQ(lists.size(), 1u);
+  EXPECT_EQ(lists[0].Text,
+            "Directional Mic, Multi-program, Multi-channel, T-Coil, Remote Control, Multiple Mic, Peak Clipping, "
+            "Compression Limiting, TILL, WDRC, BILL, Other(Rechargeable ce)");
+  // One centred line, cut on both sides by the canvas (see the canvas tests).
+  Canvas.SetFont("Arial", 8, false);
+  EXPECT_GT(Canvas.TextWidth(lists[0].Text), 4536 - 2616);
+}
+
+// Where each block begins among everything drawn on the page.
+std::size_t FirstIndexOf(const RecordingCanvas& canvas, const std::string& text) {
+  for (std::size_t i = 0; i < canvas.Drawn.size(); ++i)
+    if (canvas.Drawn[i].Text == text) return i;
+  ADD_FAILURE() << "not drawn: " << text;
+  return 0;
+}
+
+TEST_F(ReportTest, PageDrawsTheBlocksInOrderScoredAfresh) {
+  std::memcpy(ClientRecord.Responses, "DDDDDDDDDDDDDDD", ItemCount);
+  ClientRecord.Other = 1;
+  TClientRecord other = ClientRecord;
+  other.OmitCostItem = 1;
+  ComparisonStore.Take(SummaryOf("OTHER.VRN", other));
+  ASSERT_EQ(ClientRecord.Scores[GlobalBlock].Count, 0);
+  Report.PrintPage(Paper());
+
+  EXPECT_EQ(ClientRecord.Scores[GlobalBlock].Count, ItemCount);
+  // The report keeps its own flag for the paper.
+  EXPECT_EQ(Report.CostSettingMismatch, 1);
+  const std::size_t order[] = {
+      FirstIndexOf(Canvas, "Tavernel (VORN)"),
+      FirstIndexOf(Canvas, " Current Hearing Aid Experience: Less than 6 weeks"),
+      FirstIndexOf(Canvas, "Description of Hearing Aid(s)"),
+      FirstIndexOf(Canvas, "Hearing Aid Features"),
+      FirstIndexOf(Canvas, "VORN scores"),
+      FirstIndexOf(Canvas, "Filename"),
+      FirstIndexOf(Canvas, "Response Pattern"),
+      FirstIndexOf(Canvas, "20th to 80th Percentile"),
+      FirstIndexOf(Canvas, "Positive Effect"),
+  };
+  EXPECT_TRUE(std::is_sorted(std::begin(order), std::end(order)));
+  // The hearing-aid frame is drawn with the pen the experience box set.
+  const auto frames = Canvas.OfKind(Kind::Rectangle);
+  ASSERT_GE(frames.size(), 2u);
+  EXPECT_EQ(frames[1].Points[0], (TPoint{2616, 2092}));
+  EXPECT_EQ(frames[1].Pen, (TPen{clBlack, 1, TPenStyle::psSolid}));
+}
+
+// ---- the print job ----
+
+QImage PageImage() {
+  QImage image(850, 1100, QImage::Format_RGB32);
+  image.setDotsPerMeterX(3937);  // 100 dpi
+  image.setDotsPerMeterY(3937);
+  image.fill(Qt::white);
+  return image;
+}
+
+TEST_F(ReportTest, PageDrawnAheadPrintsTheSameAsDrawnDirectly) {
+  std::memcpy(ClientRecord.Responses, "ABCDEFGABCDEFGA", ItemCount);
+  WriteTextField(ClientRecord.Comments, "A comment long enough to be broken into more than one line of the band.");
+  ClientRecord.DirectMic = 1;
+  ComparisonStore.Take(SummaryOf("OTHER.VRN", ClientRecord));
+
+  QImage direct = PageImage();
+  {
+    QPainter painter(&direct);
+    QtCanvas canvas(painter);
+    Report.PrintPage(PaperSurface(canvas, direct.width(), direct.height()));
+  }
+  QImage ahead = PageImage();
+  TPageDrawing drawing(ahead);
+  Report.PrintPage(PaperSurface(drawing, ahead.width(), ahead.height()));
+  {
+    QPainter painter(&ahead);
+    QtCanvas canvas(painter);
+    drawing.DrawOn(canvas);
+  }
+  EXPECT_TRUE(direct == ahead);
+}
+
+TEST_F(ReportTest, AFailingPageLeavesThePrinterAndThePdfFileUntouched) {
+  test::TempDir dir;
+  const std::string path = dir.File("report.pdf");
+  test::WriteBytes(path, "the report printed yesterday");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(path));
+
+  EXPECT_THROW(PrintPages(printer, 2,
+                          [&](const TSurface& paper, int page) {
+                            Report.PrintHeader(paper);
+                            if (page == 2) throw std::runtime_error("block failed");
+                          }),
+               std::runtime_error);
+  EXPECT_EQ(test::ReadBytes(path), "the report printed yesterday");
+}
+
+TEST_F(ReportTest, AnUnwritablePdfFileIsAFileErrorNamingIt) {
+  test::TempDir dir;
+  const std::string path = dir.File("missing-folder/report.pdf");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QString::fromStdString(path));
+  try {
+    Report.PrintReport(printer);
+    FAIL() << "printed into a folder that does not exist";
+  } catch (const EFileError& error) {
+    EXPECT_NE(error.Path.find("missing-folder/report.pdf"), std::string::npos);
+    EXPECT_FALSE(error.Reason.empty());
+  }
+}
+
+TEST_F(ReportTest, PreviewShowsTheOnePageOfTheReport) {
+  fmPrintReport = &Report;
+  int pages = -1;
+  QTimer::singleShot(0, [&pages] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window)) {
+        pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
+        preview->reject();
+      }
+    }
+  });
+  ShowPrintPreview(nullptr);
+  fmPrintReport = nullptr;
+  EXPECT_EQ(pages, 1);
+}
+
+}  // namespace
+}  // namespace vorn
