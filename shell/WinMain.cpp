@@ -182,6 +182,7 @@ void TfmWinMain::CreateMenu() {
   add(File1, "Load1", "&Load", [](TfmWinMain* w) { w->LoadFile(); });
   add(File1, "Save1", "&Save", [](TfmWinMain* w) { w->SaveFile(false); });
   add(File1, "SaveAs1", "Save &As..", [](TfmWinMain* w) { w->SaveFile(true); });
+  add(File1, "PrintPreview1", "Print Pre&view...", [](TfmWinMain* w) { w->PrintPreview1Click(); });
   File1->addSeparator()->setObjectName("N1");
   add(File1, "Exit1", "E&xit", [](TfmWinMain* w) { w->close(); })->setShortcut(QKeySequence("Alt+X"));
   Help1 = menuBar()->addMenu("&Help");
@@ -531,10 +532,13 @@ void TfmWinMain::PrintReportButtonClick() {
   QPrinter printer(QPrinter::HighResolution);
   if (!TheDialogs().Print(printer)) return;
   StoreVisiblePage();
-  // The dialog's copy count is ours to loop over: one print job per copy.
-  int copies = std::max(1, printer.copyCount());
-  printer.setCopyCount(1);
-  for (int copy = 1; copy <= copies; ++copy) fmPrintReport->PrintReport(printer);
+  // One print job per copy on a printer; a PDF file holds the copies as its pages.
+  fmPrintReport->PrintReportCopies(printer);
+}
+
+void TfmWinMain::PrintPreview1Click() {
+  StoreVisiblePage();
+  ShowPrintPreview(this);
 }
 
 void TfmWinMain::About1Click() {

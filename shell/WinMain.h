@@ -50,6 +50,7 @@ class TfmWinMain : public QMainWindow {
   QString SettingsFilePath() const;
 
   void PrintReportButtonClick();
+  void PrintPreview1Click();
   void About1Click();
   void ShowModified();
 

@@ -5,6 +5,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPrinter>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -442,6 +444,35 @@ TEST_F(ShellTest, ToolBarButtonsStandAtTheirPlaces) {
   EXPECT_FALSE(fmWinMain->findChild<QToolButton*>("SpeedButton1")->isEnabled());
   EXPECT_TRUE(fmWinMain->findChild<QToolButton*>("SpeedButton4")->isHidden());
   EXPECT_EQ(fmWinMain->findChild<QAction*>("Exit1")->shortcut(), QKeySequence("Alt+X"));
+}
+
+int PdfPages(const QString& path) {
+  QProcess info;
+  info.start("pdfinfo", {path});
+  info.waitForFinished();
+  for (const QByteArray& line : info.readAllStandardOutput().split('\n'))
+    if (line.startsWith("Pages:")) return line.mid(6).trimmed().toInt();
+  return -1;
+}
+
+TEST_F(ShellTest, PrintStoresTheVisiblePageAndPrintsEachCopy) {
+  Start();
+  QTest::keyClicks(fmClientInfo->findChild<QLineEdit*>("EditLastName"), "Printed");
+  Script->PrintAnswers.push_back([](QPrinter&) { return false; });  // cancelled
+  Click("PrintReportButton");
+  EXPECT_EQ(ClientLastName(), "");  // nothing stored
+
+  QString pdf = Path("report.pdf");
+  Script->PrintAnswers.push_back([&](QPrinter& printer) {
+    printer.setOutputFileName(pdf);
+    printer.setCopyCount(2);
+    return true;
+  });
+  Click("PrintReportButton");
+  EXPECT_EQ(ClientLastName(), "Printed");
+  EXPECT_TRUE(Script->Exceptions().empty());
+  EXPECT_EQ(PdfPages(pdf), 2);
+  EXPECT_EQ(Modified, 1);  // printing is not saving
 }
 
 }  // namespace
