@@ -1,6 +1,8 @@
 // vorn-cli end to end: the real binary on files that the test makes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -59,14 +61,15 @@ TEST_F(CliTest, ScoreWritesOneRowPerFileScoredAfresh) {
   NewRecord(r);
   WriteTextField(r.TestDate, "01/02/2026");
   std::memcpy(r.Responses, "ADBDBBDDBBDDDDD", 15);  // BS: 1,2,2,2,2,2
-  std::string path = MakeFile("a.VRN", r);           // stored scores are all zero
+  std::string path = MakeFile("a.VRN", r);          // stored scores are all zero
 
   CliResult result = Run("score '" + path + "'");
   EXPECT_EQ(result.Exit, 0) << result.Err;
   std::vector<std::string> lines = Lines(result.Out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], Header);
-  EXPECT_EQ(lines[1], path + ",01/02/2026,0,0,3.1333334,15,0,1.8333334,6,0,4,3,0,4,3,0,4,3,0,1,4,2,4,2,2,4,4,2,2,4,4,4,4,4");
+  EXPECT_EQ(lines[1],
+            path + ",01/02/2026,0,0,3.1333334,15,0,1.8333334,6,0,4,3,0,4,3,0,4,3,0,1,4,2,4,2,2,4,4,2,2,4,4,4,4,4");
 
   result = Run("score --stored '" + path + "'");
   EXPECT_EQ(Lines(result.Out)[1], path + ",01/02/2026,0,0" + std::string(",0,0,0") + ",0,0,0,0,0,0,0,0,0,0,0,0" +
@@ -99,6 +102,30 @@ TEST_F(CliTest, BadFilesAreReportedAndTheOthersStillScored) {
   EXPECT_NE(errors[0].find(shortFile + ": the file is 100 bytes long"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find(missing + ": No such file"), std::string::npos) << errors[1];
   EXPECT_NE(errors[2].find("Is a directory"), std::string::npos) << errors[2];
+}
+
+TEST_F(CliTest, OddFilesAndNamesAreHandled) {
+  // An empty file, a FIFO (which must not hang), a huge sparse file read only
+  // as far as a record goes, and a name that is not UTF-8.
+  WriteBytes(Dir.File("empty.VRN"), "");
+  ASSERT_EQ(::mkfifo(Dir.File("pipe.VRN").c_str(), 0600), 0);
+  std::string huge = Dir.File("huge.VRN");
+  WriteBytes(huge, RecordBytes(test::FullRecord()));
+  ASSERT_EQ(::truncate(huge.c_str(), 8LL << 30), 0);  // 8 GiB, sparse
+  std::string odd = MakeFile("\xff-name.VRN", test::FullRecord());
+
+  CliResult result =
+      Run("score '" + Dir.File("empty.VRN") + "' '" + Dir.File("pipe.VRN") + "' '" + huge + "' '" + odd + "'");
+  EXPECT_EQ(result.Exit, 1);
+  std::vector<std::string> errors = Lines(result.Err);
+  ASSERT_EQ(errors.size(), 2u) << result.Err;
+  EXPECT_NE(errors[0].find("is 0 bytes long"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("Not a regular file"), std::string::npos) << errors[1];
+  std::vector<std::string> rows = Lines(result.Out);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_TRUE(rows[1].starts_with(huge + ",")) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with(odd + ",")) << rows[2];  // the path as given
+  EXPECT_EQ(Run("dump '" + huge + "'").Exit, 0);
 }
 
 TEST_F(CliTest, UsageErrorsExitTwo) {
