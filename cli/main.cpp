@@ -8,6 +8,7 @@
 
 #include "cli/Commands.h"
 #include "cli/ReportCommand.h"
+#include "cli/Samples.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr const char* Usage =
     "       vorn-cli dump FILE\n"
     "       vorn-cli report FILE [--compare FILE]... -o OUT.pdf [--copies N]\n"
     "                [--page-size A4|Letter] [--landscape]\n"
+    "       vorn-cli sample FOLDER\n"
     "       vorn-cli --help | --version\n"
     "\n"
     "  score       write one CSV row of scores per patient file to standard output;\n"
@@ -31,6 +33,7 @@ constexpr const char* Usage =
     "    --copies N       pages of the report in the file (default 1)\n"
     "    --page-size      A4 or Letter (default: from the system's locale)\n"
     "    --landscape      turn the page; the layout keeps its proportions\n"
+    "  sample      write four sample patient files into FOLDER (never overwriting)\n"
     "\n"
     "Exit status: 0 on success, 1 when a file could not be read or written, 2 on a usage error.\n";
 
@@ -130,6 +133,10 @@ int Run(int argc, char** argv) {
   }
   if (command == "score") return Score(argc, argv);
   if (command == "report") return Report(argc, argv);
+  if (command == "sample") {
+    if (argc != 3) return UsageError("sample takes exactly one folder");
+    return vorn::RunSample(argv[2], stdout, stderr);
+  }
   if (command == "dump") {
     if (argc != 3) return UsageError("dump takes exactly one file");
     return vorn::RunDump(argv[2], stdout, stderr);

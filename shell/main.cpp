@@ -7,6 +7,7 @@
 #include <exception>
 
 #include "platform/Dialogs.h"
+#include "platform/FirstPaintExit.h"
 #include "platform/SingleInstance.h"
 #include "shell/Forms.h"
 #include "shell/Splash.h"
@@ -33,6 +34,7 @@ int RunProgram() {
   vorn::fmSplashScreen->repaint();
   QApplication::setApplicationName("VORN");
   vorn::CreateForms();
+  vorn::QuitAfterFirstPaintIfAsked(vorn::fmWinMain);
   vorn::fmWinMain->show();
   // Over the middle of the main window until it ends, also on a desktop that
   // ignores the stay-on-top hint.

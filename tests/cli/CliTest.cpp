@@ -128,6 +128,21 @@ TEST_F(CliTest, OddFilesAndNamesAreHandled) {
   EXPECT_EQ(Run("dump '" + huge + "'").Exit, 0);
 }
 
+TEST_F(CliTest, SampleWritesScoredPatientsAndNeverOverwrites) {
+  CliResult first = Run("sample '" + Dir.Path() + "'");
+  EXPECT_EQ(first.Exit, 0) << first.Err;
+  ASSERT_EQ(Lines(first.Out).size(), 4u);
+  std::string avery = Dir.File("Avery.VRN");
+  EXPECT_EQ(ReadBytes(avery).size(), 776u);
+  // Stored and afresh agree: the samples are written scored.
+  EXPECT_EQ(Run("score --stored '" + avery + "'").Out, Run("score '" + avery + "'").Out);
+  std::string before = ReadBytes(avery);
+  CliResult second = Run("sample '" + Dir.Path() + "'");
+  EXPECT_EQ(second.Exit, 1);
+  EXPECT_EQ(Lines(second.Err).size(), 4u);
+  EXPECT_EQ(ReadBytes(avery), before);
+}
+
 TEST_F(CliTest, UsageErrorsExitTwo) {
   for (const char* args : {"", "score", "score --bogus x", "frobnicate", "dump", "dump a b"}) {
     SCOPED_TRACE(args);

@@ -1,0 +1,11 @@
+// For measuring start-up: with VORN_QUIT_AFTER_FIRST_PAINT set in the
+// environment, the program quits as soon as the given window has painted once.
+#pragma once
+
+class QWidget;
+
+namespace vorn {
+
+void QuitAfterFirstPaintIfAsked(QWidget* window);
+
+}  // namespace vorn

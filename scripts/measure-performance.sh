@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Measures VORN's performance figures side by side in one run (the README's
+# "Performance" section): start-up against a minimal Qt window, graph paints,
+# a report page to PDF, vorn-cli over 10,000 files against cat, peak memory.
+# Usage: scripts/measure-performance.sh [BUILD_DIR]   (needs xvfb, xdotool, hyperfine)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="$(cd "${1:-$root/build}" && pwd)"
+for tool in Xvfb xdotool hyperfine; do
+  command -v "$tool" >/dev/null || { echo "needs $tool: apt-get install xvfb xdotool hyperfine" >&2; exit 1; }
+done
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "${vorn_pid:-}" ] && kill "$vorn_pid" 2>/dev/null || true
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for n in $(seq 140 240); do [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }; done
+Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+sleep 0.5
+export DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -m 700 "$work/runtime"
+unset QT_QPA_PLATFORM
+cd "$work"
+
+echo "## Start-up to the main window's first paint (1920 x 1080 Xvfb)"
+hyperfine --warmup 3 --runs 20 --export-markdown "$work/startup.md" \
+  --command-name vorn "env VORN_QUIT_AFTER_FIRST_PAINT=1 $build/vorn" \
+  --command-name "minimal Qt window" "env VORN_QUIT_AFTER_FIRST_PAINT=1 $build/bench/vorn_minimal_window" >/dev/null
+cat "$work/startup.md"
+
+echo
+echo "## Graph page paints and one report page (Google Benchmark, medians of 10)"
+for bench in vorn_graphs_bench vorn_report_bench vorn_bench; do
+  QT_QPA_PLATFORM=offscreen "$build/bench/$bench" --benchmark_repetitions=10 \
+    --benchmark_report_aggregates_only=true 2>/dev/null | grep '_median'
+done
+
+echo
+echo "## vorn-cli score over 10,000 files against cat"
+mkdir files
+"$build/vorn-cli" sample files >/dev/null
+for i in $(seq -w 0 9999); do cp files/Avery.VRN "files/p$i.VRN"; done
+rm files/[A-Z]*.VRN
+hyperfine --warmup 2 --runs 10 --export-markdown "$work/cli.md" \
+  --command-name cat "cat files/*.VRN > /dev/null" \
+  --command-name "vorn-cli score" "$build/vorn-cli score files/*.VRN > /dev/null" >/dev/null
+cat "$work/cli.md"
+
+echo
+echo "## Peak memory of the running program"
+mkdir samples
+"$build/vorn-cli" sample samples >/dev/null
+"$build/vorn" samples/Avery.VRN >/dev/null 2>&1 &
+vorn_pid=$!
+window="$(xdotool search --sync --onlyvisible --name 'VORN v2.0' | head -n 1)"
+sleep 2
+for x in 137 162 187; do xdotool mousemove --window "$window" "$x" 34 click 1; sleep 0.5; done
+echo "after the four pages: $(grep VmHWM /proc/$vorn_pid/status | awk '{print $2 / 1024 " MB"}') peak resident"
+kill "$vorn_pid"
+vorn_pid=""
