@@ -96,9 +96,9 @@ TfmClientEdit::TfmClientEdit(QWidget* parent) : TPageForm(parent) {
   Image1->setPixmap(AboutPicture(QSize(181, 91)));  // the about box's picture
   Image1->setScaledContents(true);
 
-  PrevButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowLeft), "&Previous", this);
+  PrevButton = new QPushButton(ArrowIcon(false), "&Previous", this);
   PrevButton->setObjectName("PrevButton");
-  NextButton = new QPushButton(style()->standardIcon(QStyle::SP_ArrowRight), "&Next", this);
+  NextButton = new QPushButton(ArrowIcon(true), "&Next", this);
   NextButton->setObjectName("NextButton");
   for (QPushButton* button : {PrevButton, NextButton}) SetTextColour(button, Qt::black);
   connect(PrevButton, &QPushButton::clicked, this, [this] { Guarded([this] { PrevButtonClick(); }); });

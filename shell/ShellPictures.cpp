@@ -165,6 +165,24 @@ QIcon ApplicationIcon() {
   return icon;
 }
 
+QIcon ArrowIcon(bool pointsRight) {
+  QPixmap normal(16, 16);
+  normal.fill(Qt::transparent);
+  QPainter p(&normal);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(0x20, 0x60, 0x20), 1));
+  p.setBrush(QColor(0x40, 0xa0, 0x40));
+  QPolygonF arrow({{1, 8}, {8, 1}, {8, 5}, {15, 5}, {15, 11}, {8, 11}, {8, 15}});
+  if (pointsRight)
+    for (QPointF& point : arrow) point.setX(16 - point.x());
+  p.drawPolygon(arrow);
+  p.end();
+  QIcon icon;
+  icon.addPixmap(normal, QIcon::Normal);
+  icon.addPixmap(Greyed(normal), QIcon::Disabled);
+  return icon;
+}
+
 QPixmap SplashPicture(QSize size) {
   return DrawPicture(size, Qt::transparent);
 }

@@ -12,6 +12,8 @@ enum class TToolPicture { NewFile, LoadFile, SaveFile, ClientInfo, DataEntry, Cl
 // A 16 x 16 picture with its normal and disabled (greyed) images.
 QIcon ToolIcon(TToolPicture picture);
 QIcon ApplicationIcon();
+// A green arrow pointing left or right, for the Previous and Next buttons.
+QIcon ArrowIcon(bool pointsRight);
 QPixmap SplashPicture(QSize size);
 QPixmap AboutPicture(QSize size);
 
