@@ -12,5 +12,6 @@ if [ -n "${CI:-}" ] || [ "${VORN_SANITIZE:-0}" = 1 ]; then
   vorn_install_packages
   CXX=clang++ vorn_build "$VORN_ROOT/build-sanitize" -DVORN_SANITIZE=ON -DVORN_BUILD_FUZZERS=ON \
     -DVORN_BUILD_BENCHMARKS=OFF -DVORN_FUZZ_SECONDS="${VORN_FUZZ_SECONDS:-60}"
-  ctest --test-dir "$VORN_ROOT/build-sanitize" --output-on-failure -j "$(nproc)"
+  LSAN_OPTIONS="suppressions=$VORN_ROOT/tests/lsan.supp:print_suppressions=0" \
+    ctest --test-dir "$VORN_ROOT/build-sanitize" --output-on-failure -j "$(nproc)"
 fi
