@@ -1,14 +1,18 @@
 // The yardstick for VORN's start-up: a minimal Qt Widgets program that shows
-// one maximised window, quitting after its first paint like VORN does when
-// VORN_QUIT_AFTER_FIRST_PAINT is set.
+// one maximised window, ending after its first paint like VORN does when
+// VORN_QUIT_AFTER_FIRST_PAINT is set. With --text the window shows one line of
+// text, which makes Qt load its font database as every program with text must.
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
+#include <cstring>
 
 #include "platform/FirstPaintExit.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QMainWindow window;
+  if (argc > 1 && std::strcmp(argv[1], "--text") == 0) window.setCentralWidget(new QLabel("VORN", &window));
   vorn::QuitAfterFirstPaintIfAsked(&window);
   window.showMaximized();
   return QApplication::exec();

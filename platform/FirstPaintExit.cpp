@@ -1,6 +1,7 @@
 #include "platform/FirstPaintExit.h"
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
@@ -15,8 +16,9 @@ class FirstPaintWatcher : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && !Seen) {
       Seen = true;
-      // After this paint has finished, so that it counts in full.
-      QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+      // Once this paint has reached the display. The process ends at once, so
+      // that what is measured is the start-up alone, not the shutdown.
+      QTimer::singleShot(0, qApp, [] { std::_Exit(0); });
     }
     return QObject::eventFilter(watched, event);
   }

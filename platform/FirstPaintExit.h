@@ -1,5 +1,6 @@
 // For measuring start-up: with VORN_QUIT_AFTER_FIRST_PAINT set in the
-// environment, the program quits as soon as the given window has painted once.
+// environment, the program ends as soon as the given window has painted once,
+// without saving or asking anything.
 #pragma once
 
 class QWidget;

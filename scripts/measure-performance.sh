@@ -28,7 +28,9 @@ cd "$work"
 echo "## Start-up to the main window's first paint (1920 x 1080 Xvfb)"
 hyperfine --warmup 3 --runs 20 --export-markdown "$work/startup.md" \
   --command-name vorn "env VORN_QUIT_AFTER_FIRST_PAINT=1 $build/vorn" \
-  --command-name "minimal Qt window" "env VORN_QUIT_AFTER_FIRST_PAINT=1 $build/bench/vorn_minimal_window" >/dev/null
+  --command-name "minimal Qt window" "env VORN_QUIT_AFTER_FIRST_PAINT=1 $build/bench/vorn_minimal_window" \
+  --command-name "minimal Qt window with a line of text" \
+  "env VORN_QUIT_AFTER_FIRST_PAINT=1 $build/bench/vorn_minimal_window --text" >/dev/null
 cat "$work/startup.md"
 
 echo
