@@ -187,19 +187,15 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
 }
 
 void QtCanvas::TextRectWordBreak(const TRect& rect, std::string_view text) {
-  TMeasuredFont& font = Measured();
-  const QRect box(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
-  if (box.isEmpty()) return;
-  Painter.save();
-  Painter.setClipRect(box, Qt::IntersectClip);
-  Painter.setFont(font.Qt);
-  Painter.setPen(ToQColor(font.Font.Color));
-  Painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQString(text));
-  Painter.restore();
-  PainterFont.reset();
+  DrawTextInRect(rect, text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
 }
 
 void QtCanvas::TextRectCentredLine(const TRect& rect, std::string_view text) {
+  DrawTextInRect(rect, text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine);
+}
+
+// Text laid out by Qt within the rectangle and clipped to it.
+void QtCanvas::DrawTextInRect(const TRect& rect, std::string_view text, int flags) {
   TMeasuredFont& font = Measured();
   const QRect box(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
   if (box.isEmpty()) return;
@@ -207,7 +203,7 @@ void QtCanvas::TextRectCentredLine(const TRect& rect, std::string_view text) {
   Painter.setClipRect(box, Qt::IntersectClip);
   Painter.setFont(font.Qt);
   Painter.setPen(ToQColor(font.Font.Color));
-  Painter.drawText(box, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, ToQString(text));
+  Painter.drawText(box, flags, ToQString(text));
   Painter.restore();
   PainterFont.reset();
 }

@@ -43,6 +43,7 @@ class QtCanvas : public Canvas {
   void DrawLine(TPoint from, TPoint to) override;
 
  private:
+  void DrawTextInRect(const TRect& rect, std::string_view text, int flags);
   void ApplyPen();
   void ApplyBrush();
 
