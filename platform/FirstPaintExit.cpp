@@ -1,10 +1,10 @@
 #include "platform/FirstPaintExit.h"
 
 #include <QCoreApplication>
-#include <cstdlib>
 #include <QEvent>
 #include <QTimer>
 #include <QWidget>
+#include <cstdlib>
 
 namespace vorn {
 namespace {

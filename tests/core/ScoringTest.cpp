@@ -22,7 +22,9 @@ struct ScoringCase {
   Expected Blocks[ScoreBlockCount];  // global, BS, SC, NF, PI
 };
 
-void PrintTo(const ScoringCase& c, std::ostream* out) { *out << c.Name; }
+void PrintTo(const ScoringCase& c, std::ostream* out) {
+  *out << c.Name;
+}
 
 class ScoringTableTest : public ::testing::TestWithParam<ScoringCase> {};
 
@@ -48,18 +50,48 @@ TEST_P(ScoringTableTest, ScoresEveryBlock) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScoringTableTest,
     ::testing::Values(
-        ScoringCase{"AllD", "DDDDDDDDDDDDDDD", 0, 0, {{15, 0, 60, 4}, {6, 0, 24, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}}},
-        ScoringCase{"AllBlank", "               ", 0, 0, {{0, 1, 0, 0}, {0, 6, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}}},
-        ScoringCase{"BlankBothFlags", "               ", 1, 1, {{0, 1, 0, 0}, {0, 6, 0, 0}, {0, 2, 0, 0}, {0, 2, 0, 0}, {0, 3, 0, 0}}},
+        ScoringCase{"AllD",
+                    "DDDDDDDDDDDDDDD",
+                    0,
+                    0,
+                    {{15, 0, 60, 4}, {6, 0, 24, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}}},
+        ScoringCase{"AllBlank",
+                    "               ",
+                    0,
+                    0,
+                    {{0, 1, 0, 0}, {0, 6, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}}},
+        ScoringCase{"BlankBothFlags",
+                    "               ",
+                    1,
+                    1,
+                    {{0, 1, 0, 0}, {0, 6, 0, 0}, {0, 2, 0, 0}, {0, 2, 0, 0}, {0, 3, 0, 0}}},
         // Item 14 "G" is ignored under OmitCostItem: SC counts items 12 and 15 only.
-        ScoringCase{"OmitCost", "DDDDDDDDDDDDDGD", 1, 0, {{14, 0, 56, 4}, {6, 0, 24, 4}, {2, 0, 8, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}}},
+        ScoringCase{"OmitCost",
+                    "DDDDDDDDDDDDDGD",
+                    1,
+                    0,
+                    {{14, 0, 56, 4}, {6, 0, 24, 4}, {2, 0, 8, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}}},
         // HearsWell 2 is not 1: item 11 ("G" = 7) still counts.
-        ScoringCase{"HearsWellTwo", "DDDDDDDDDDGDDDD", 0, 2, {{15, 0, 63, 4.2f}, {6, 0, 24, 4}, {3, 0, 12, 4}, {3, 0, 15, 5}, {3, 0, 12, 4}}},
-        ScoringCase{"HearsWellOne", "DDDDDDDDDDGDDDD", 0, 1, {{14, 0, 56, 4}, {6, 0, 24, 4}, {3, 0, 12, 4}, {2, 0, 8, 4}, {3, 0, 12, 4}}},
+        ScoringCase{"HearsWellTwo",
+                    "DDDDDDDDDDGDDDD",
+                    0,
+                    2,
+                    {{15, 0, 63, 4.2f}, {6, 0, 24, 4}, {3, 0, 12, 4}, {3, 0, 15, 5}, {3, 0, 12, 4}}},
+        ScoringCase{"HearsWellOne",
+                    "DDDDDDDDDDGDDDD",
+                    0,
+                    1,
+                    {{14, 0, 56, 4}, {6, 0, 24, 4}, {3, 0, 12, 4}, {2, 0, 8, 4}, {3, 0, 12, 4}}},
         // BS values 1,2,2,2,2,2 make 11/6; lower case and "N" count as missing.
-        ScoringCase{"ElevenSixths", "AdBNBBDdBBDDDDD", 0, 0,
+        ScoringCase{"ElevenSixths",
+                    "AdBNBBDdBBDDDDD",
+                    0,
+                    0,
                     {{12, 1, 35, 35.0f / 12.0f}, {6, 0, 11, 1.8333334f}, {3, 0, 12, 4}, {2, 1, 8, 4}, {1, 2, 4, 4}}},
-        ScoringCase{"ZeroBytes", "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 0, 0,
+        ScoringCase{"ZeroBytes",
+                    "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0",
+                    0,
+                    0,
                     {{0, 1, 0, 0}, {0, 6, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}, {0, 3, 0, 0}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 

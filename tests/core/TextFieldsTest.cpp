@@ -17,10 +17,10 @@ TEST(TextFieldsTest, Cp1252RoundTripsThroughUtf8) {
 }
 
 TEST(TextFieldsTest, TextOutsideTheCodePageIsRefused) {
-  EXPECT_EQ(Utf8ToCp1252("\u4e2d"), std::nullopt);       // CJK
+  EXPECT_EQ(Utf8ToCp1252("\u4e2d"), std::nullopt);            // CJK
   EXPECT_EQ(Utf8ToCp1252("\xf0\x9f\x98\x80"), std::nullopt);  // emoji
-  EXPECT_EQ(Utf8ToCp1252("\xc3"), std::nullopt);          // cut sequence
-  EXPECT_EQ(Utf8ToCp1252("\xc0\xaf"), std::nullopt);      // overlong
+  EXPECT_EQ(Utf8ToCp1252("\xc3"), std::nullopt);              // cut sequence
+  EXPECT_EQ(Utf8ToCp1252("\xc0\xaf"), std::nullopt);          // overlong
 }
 
 TEST(TextFieldsTest, EveryByteDecodesAndEncodesBack) {

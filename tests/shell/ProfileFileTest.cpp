@@ -10,7 +10,8 @@ namespace vorn {
 namespace {
 
 TEST(ProfileFileTest, ReadsWindowsTextAsItStands) {
-  TProfileFile profile = TProfileFile::FromText("x.ini", "; comment\r\n[ Information ]\r\n  DATAPATH = C:\\Data\\ \r\nNext=1\r\n");
+  TProfileFile profile =
+      TProfileFile::FromText("x.ini", "; comment\r\n[ Information ]\r\n  DATAPATH = C:\\Data\\ \r\nNext=1\r\n");
   EXPECT_EQ(profile.ReadString("information", "DataPath"), "C:\\Data\\");
   EXPECT_EQ(profile.ReadString("Information", "Next"), "1");
   EXPECT_EQ(profile.ReadString("Information", "Missing"), std::nullopt);
@@ -24,10 +25,11 @@ TEST(ProfileFileTest, WritingKeepsEveryOtherLineInItsPlace) {
     const char* Before;
     const char* After;
   };
-  for (Case c : {Case{"", "[Information]\nDataPath=/d/\n"},
-                 Case{"; top\r\n[Other]\r\nA=1\r\n", "; top\r\n[Other]\r\nA=1\r\n\r\n[Information]\r\nDataPath=/d/\r\n"},
-                 Case{"[information]\nB=2\n\n[Z]\n", "[information]\nB=2\nDataPath=/d/\n\n[Z]\n"},
-                 Case{"[Information]\ndatapath=old\n; note\n", "[Information]\ndatapath=/d/\n; note\n"}}) {
+  for (Case c :
+       {Case{"", "[Information]\nDataPath=/d/\n"},
+        Case{"; top\r\n[Other]\r\nA=1\r\n", "; top\r\n[Other]\r\nA=1\r\n\r\n[Information]\r\nDataPath=/d/\r\n"},
+        Case{"[information]\nB=2\n\n[Z]\n", "[information]\nB=2\nDataPath=/d/\n\n[Z]\n"},
+        Case{"[Information]\ndatapath=old\n; note\n", "[Information]\ndatapath=/d/\n; note\n"}}) {
     TProfileFile profile = TProfileFile::FromText("x.ini", c.Before);
     profile.WriteString("Information", "DataPath", "/d/");
     EXPECT_EQ(profile.Text(), c.After) << c.Before;
