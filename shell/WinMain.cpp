@@ -448,6 +448,9 @@ bool TfmWinMain::SaveFile(bool saveAs) {
   } else {
     FileDialogRequest request = PatientFileDialog("Save this file as...");
     request.FileName = CurrentFileName;
+    // The Windows dialog starts in the folder it last used; Qt's would start in
+    // the working folder, so it is given the data folder, the last one used.
+    request.InitialFolder = DataPath;
     std::optional<QString> path = TheDialogs().SaveFile(request);
     if (!path) return false;
     SetCurrentFile(*path);

@@ -134,7 +134,7 @@ TEST_F(ShellTest, SaveDialogsAreSetUpForPatientFiles) {
   EXPECT_EQ(Script->Asked[0].What, AskedDialog::Save);
   EXPECT_EQ(request.Title, "Save this file as...");
   EXPECT_EQ(request.FileName, "");
-  EXPECT_EQ(request.InitialFolder, "");
+  EXPECT_EQ(request.InitialFolder, DataPath);
   EXPECT_TRUE(request.ConfirmOverwrite);
   EXPECT_EQ(request.DefaultSuffix, "VRN");
   EXPECT_TRUE(request.Filter.startsWith("VORN Files (*.VRN)"));
@@ -147,7 +147,7 @@ TEST_F(ShellTest, SaveDialogsAreSetUpForPatientFiles) {
   Script->FileAnswers.push_back(std::nullopt);
   fmWinMain->SaveFile(true);
   EXPECT_EQ(Script->Asked[2].Request.FileName, "Jones.VRN");  // the name alone, no folder
-  EXPECT_EQ(Script->Asked[2].Request.InitialFolder, "");
+  EXPECT_EQ(Script->Asked[2].Request.InitialFolder, DataPath);  // the folder last used
 }
 
 TEST_F(ShellTest, LoadReadsTheFileAndShowsTheDemographicsPage) {
