@@ -96,4 +96,55 @@ const TDrawnPrimitive* RecordingCanvas::FindText(std::string_view text) const {
   return nullptr;
 }
 
+namespace {
+
+void ApplyState(const TDrawnPrimitive& drawn, Canvas& target) {
+  target.SetPen(drawn.Pen.Color, drawn.Pen.Width, drawn.Pen.Style);
+  if (drawn.Brush.Style == TBrushStyle::bsClear)
+    target.SetBrushStyle(TBrushStyle::bsClear);
+  else
+    target.SetBrushColor(drawn.Brush.Color);
+  target.AssignFont(drawn.Font);
+}
+
+}  // namespace
+
+void RecordingCanvas::ReplayOn(Canvas& target) const {
+  using TKind = TDrawnPrimitive::TKind;
+  for (const TDrawnPrimitive& drawn : Drawn) {
+    ApplyState(drawn, target);
+    const std::vector<TPoint>& p = drawn.Points;
+    switch (drawn.Kind) {
+      case TKind::Text:
+        target.TextOut(p[0].X, p[0].Y, drawn.Text);
+        break;
+      case TKind::Line:
+        target.MoveTo(p[0].X, p[0].Y);
+        target.LineTo(p[1].X, p[1].Y);
+        break;
+      case TKind::Rectangle:
+        target.Rectangle(p[0].X, p[0].Y, p[1].X, p[1].Y);
+        break;
+      case TKind::FillRect:
+        target.FillRect(p[0].X, p[0].Y, p[1].X, p[1].Y);
+        break;
+      case TKind::RoundRect:
+        target.RoundRect(p[0].X, p[0].Y, p[1].X, p[1].Y, drawn.Corner.X, drawn.Corner.Y);
+        break;
+      case TKind::Polygon:
+        target.Polygon(std::span<const TPoint>(p));
+        break;
+      case TKind::Polyline:
+        target.Polyline(std::span<const TPoint>(p));
+        break;
+      case TKind::TextRectWordBreak:
+        target.TextRectWordBreak(drawn.Rect, drawn.Text);
+        break;
+      case TKind::TextRectCentredLine:
+        target.TextRectCentredLine(drawn.Rect, drawn.Text);
+        break;
+    }
+  }
+}
+
 }  // namespace vorn

@@ -1,9 +1,10 @@
-// A canvas for tests: it draws nothing and keeps every primitive with the pen,
-// brush and font in force. Its text metrics are simple and exact, so that a
-// test can work out positions by hand: at a resolution of Dpi, a font of s
-// points has an em of s * Dpi / 72 device units; every text is
-// trunc(em * 1.15) high, and every character trunc(em * 0.5) wide
-// (trunc(em * 0.6) when drawn bold).
+// A canvas that draws nothing and keeps every primitive with the pen, brush
+// and font in force, to be looked at by tests or drawn later on another
+// canvas. Its own text metrics are simple and exact, so that a test can work
+// out positions by hand: at a resolution of Dpi, a font of s points has an em
+// of s * Dpi / 72 device units; every text is trunc(em * 1.15) high, and every
+// character trunc(em * 0.5) wide (trunc(em * 0.6) when drawn bold). A canvas
+// that records for a real device measures as that device instead.
 #pragma once
 
 #include <string>
@@ -62,6 +63,9 @@ class RecordingCanvas : public Canvas {
   std::vector<std::string> Texts() const;
   // The first TextOut of exactly this text, or nullptr.
   const TDrawnPrimitive* FindText(std::string_view text) const;
+
+  // Draws every primitive, in order and with the state it had, on `target`.
+  void ReplayOn(Canvas& target) const;
 
   const int Dpi;
 
