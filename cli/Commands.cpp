@@ -28,11 +28,6 @@ std::optional<TClientRecord> ReadPatientFile(const std::string& file, std::FILE*
   return record;
 }
 
-template <std::size_t N>
-std::string Text(const char (&field)[N]) {
-  return Cp1252ToUtf8(ReadTextField(field));
-}
-
 std::string ScoreHeader(const ScoreOptions& options) {
   std::string header = "file";
   if (options.Identify) header += ",last_name,first_name,mi,id";
@@ -47,12 +42,12 @@ std::string ScoreRow(const std::string& file, const TClientRecord& r, const Scor
   std::string row = CsvField(file);
   auto add = [&row](const std::string& field) { row += "," + field; };
   if (options.Identify) {
-    add(CsvField(Text(r.LastName)));
-    add(CsvField(Text(r.FirstName)));
-    add(CsvField(Text(r.MI)));
-    add(CsvField(Text(r.ID)));
+    add(CsvField(ReadTextFieldUtf8(r.LastName)));
+    add(CsvField(ReadTextFieldUtf8(r.FirstName)));
+    add(CsvField(ReadTextFieldUtf8(r.MI)));
+    add(CsvField(ReadTextFieldUtf8(r.ID)));
   }
-  add(CsvField(Text(r.TestDate)));
+  add(CsvField(ReadTextFieldUtf8(r.TestDate)));
   add(std::to_string(r.OmitCostItem));
   add(std::to_string(r.HearsWell));
   for (const TScoreBlock& block : r.Scores) {
@@ -76,7 +71,7 @@ class JsonObjectWriter {
   void Int(const char* key, std::int32_t value) { Raw(key, std::to_string(value)); }
   template <std::size_t N>
   void Text(const char* key, const char (&field)[N]) {
-    Raw(key, JsonString(Cp1252ToUtf8(ReadTextField(field))));
+    Raw(key, JsonString(ReadTextFieldUtf8(field)));
   }
   std::string Finish() const { return "{\n" + Body + "\n}\n"; }
 

@@ -30,6 +30,12 @@ void WriteTextField(char (&field)[N], std::string_view bytes) {
 // map to the C1 controls of the same number, as Windows itself does.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// The text of a field as UTF-8, for showing it.
+template <std::size_t N>
+std::string ReadTextFieldUtf8(const char (&field)[N]) {
+  return Cp1252ToUtf8(ReadTextBytes(field, N));
+}
+
 // UTF-8 to Windows-1252; nullopt when a character has no Windows-1252 byte
 // or the input is not valid UTF-8.
 std::optional<std::string> Utf8ToCp1252(std::string_view utf8);

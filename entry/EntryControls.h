@@ -107,7 +107,7 @@ class TFillingScope {
 
 template <std::size_t N>
 QString FieldText(const char (&field)[N]) {
-  return FieldText(ReadTextField(field));
+  return QString::fromStdString(ReadTextFieldUtf8(field));
 }
 
 }  // namespace vorn

@@ -41,15 +41,4 @@ void DrawSymbol(Canvas& canvas, TSymbol symbol, int x, int y, int e);
 // (4.25 gives "4.3"), at least three characters wide.
 std::string FormatMean(float mean);
 
-// The text of a record's Windows-1252 field, in UTF-8.
-template <std::size_t N>
-std::string FieldText(const char (&field)[N]);
-
 }  // namespace vorn
-
-#include "core/TextFields.h"
-
-template <std::size_t N>
-std::string vorn::FieldText(const char (&field)[N]) {
-  return Cp1252ToUtf8(ReadTextField(field));
-}

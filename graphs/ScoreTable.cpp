@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/TextFields.h"
+
 namespace vorn {
 
 const TScoreTableValues ScoreTableOnScreen = {
@@ -28,7 +30,7 @@ const TScoreTableValues ScoreTableOnPaper = {
 
 std::string CurrentRowLabel(const TClientRecord& record, const std::string& currentFileName) {
   if (record.LastName[0] == 0) return "Current file";
-  return WithoutFirst(currentFileName + " - " + FieldText(record.TestDate), ".VRN");
+  return WithoutFirst(currentFileName + " - " + ReadTextFieldUtf8(record.TestDate), ".VRN");
 }
 
 void DrawScoreTable(const TSurface& surface, const TChartInputs& inputs) {
@@ -104,7 +106,7 @@ void DrawScoreTable(const TSurface& surface, const TChartInputs& inputs) {
     c.SetBrushColor(SlotSeries[i].Color);
     DrawSymbol(c, SlotSeries[i].Symbol, xs, Trunc(tt + (i + 3.5) * rowH), s);
     c.SetBrushStyle(TBrushStyle::bsClear);
-    c.TextOut(at(0.07), yr + Trunc(hN * 0.1), summary.FileName + " - " + FieldText(summary.TestDate));
+    c.TextOut(at(0.07), yr + Trunc(hN * 0.1), summary.FileName + " - " + ReadTextFieldUtf8(summary.TestDate));
     rowValues(yr, summary.Scores, summary.OmitCostItem, summary.HearsWell);
   }
 

@@ -13,6 +13,7 @@
 #include "core/Clock.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"
+#include "core/TextFields.h"
 #include "graphs/ChartCommon.h"
 #include "graphs/ItemChart.h"
 #include "graphs/ResponsePattern.h"
@@ -55,14 +56,14 @@ std::string PrintedDate() {
 }
 
 std::string PatientName(const TClientRecord& r) {
-  std::string name = FieldText(r.LastName);
+  std::string name = ReadTextFieldUtf8(r.LastName);
   if (!name.empty()) name += ", ";
-  return name + FieldText(r.FirstName) + " " + FieldText(r.MI);
+  return name + ReadTextFieldUtf8(r.FirstName) + " " + ReadTextFieldUtf8(r.MI);
 }
 
 std::string FeatureList(const TClientRecord& r) {
   std::string other = "Other";
-  if (const std::string text = FieldText(r.OtherText); !text.empty()) other += "(" + text + ")";
+  if (const std::string text = ReadTextFieldUtf8(r.OtherText); !text.empty()) other += "(" + text + ")";
   const std::pair<std::int32_t, std::string> features[] = {
       {r.DirectMic, "Directional Mic"},
       {r.MultiProgram, "Multi-program"},
@@ -195,10 +196,10 @@ void TfmPrintReport::PrintHeader(const TSurface& paper) {
   const int y = Trunc(h * 0.14);
   c.TextOut(Trunc(w * 0.05), y, "NAME: " + PatientName(r));
   c.TextOut(Trunc(w * 0.42), y, "FILE NAME: " + CurrentFileName.toStdString());
-  c.TextOut(Trunc(w * 0.7), y, "TEST DATE: " + FieldText(r.TestDate));
+  c.TextOut(Trunc(w * 0.7), y, "TEST DATE: " + ReadTextFieldUtf8(r.TestDate));
 
   c.TextRectWordBreak(TRect{Trunc(w * 0.05), Trunc(h * 0.175), Trunc(w * 0.95), Trunc(h * 0.205)},
-                      FieldText(r.Comments));
+                      ReadTextFieldUtf8(r.Comments));
 }
 
 void TfmPrintReport::PrintExperienceBox(const TSurface& paper) {
@@ -250,16 +251,16 @@ void TfmPrintReport::PrintHearingAidBlock(const TSurface& paper) {
 
   const int rx = Trunc(w * 0.55);
   const int lx = Trunc(w * 0.75);
-  c.TextOut(rx, Trunc(h * 0.335), "Make: " + FieldText(r.RightEarMake));
-  c.TextOut(lx, Trunc(h * 0.335), "Make: " + FieldText(r.LeftEarMake));
-  c.TextOut(rx, Trunc(h * 0.35), "Model: " + FieldText(r.RightEarModel));
-  c.TextOut(lx, Trunc(h * 0.35), "Model :" + FieldText(r.LeftEarModel));
+  c.TextOut(rx, Trunc(h * 0.335), "Make: " + ReadTextFieldUtf8(r.RightEarMake));
+  c.TextOut(lx, Trunc(h * 0.335), "Make: " + ReadTextFieldUtf8(r.LeftEarMake));
+  c.TextOut(rx, Trunc(h * 0.35), "Model: " + ReadTextFieldUtf8(r.RightEarModel));
+  c.TextOut(lx, Trunc(h * 0.35), "Model :" + ReadTextFieldUtf8(r.LeftEarModel));
   c.TextOut(rx, Trunc(h * 0.365), "Type: " + Caption(r.RightEarHAType, AidTypeCaptions));
   c.TextOut(lx, Trunc(h * 0.365), "Type: " + Caption(r.LeftEarHAType, AidTypeCaptions));
-  c.TextOut(rx, Trunc(h * 0.38), "Serial #: " + FieldText(r.RightEarSerial));
-  c.TextOut(lx, Trunc(h * 0.38), "Serial #: " + FieldText(r.LeftEarSerial));
-  c.TextOut(rx, Trunc(h * 0.395), "Fit Date: " + FieldText(r.RightEarFitDate));
-  c.TextOut(lx, Trunc(h * 0.395), "Fit Date: " + FieldText(r.LeftEarFitDate));
+  c.TextOut(rx, Trunc(h * 0.38), "Serial #: " + ReadTextFieldUtf8(r.RightEarSerial));
+  c.TextOut(lx, Trunc(h * 0.38), "Serial #: " + ReadTextFieldUtf8(r.LeftEarSerial));
+  c.TextOut(rx, Trunc(h * 0.395), "Fit Date: " + ReadTextFieldUtf8(r.RightEarFitDate));
+  c.TextOut(lx, Trunc(h * 0.395), "Fit Date: " + ReadTextFieldUtf8(r.LeftEarFitDate));
 
   const std::string use = std::string("Patient's Preferred Use: ") + (r.Binaural != 0 ? "Binaural" : "Monaural");
   c.TextOut(CentredX(c, middle, use), Trunc(h * 0.41), use);
