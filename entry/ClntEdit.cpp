@@ -187,52 +187,50 @@ void TfmClientEdit::LayOut() {
   const QFont font = ArialFont(12 * b);
   const QFont bold = ArialFont(12 * b, true);
 
-  Panel1->setGeometry(6, Truncated(0.015 * H), Truncated(777 * d), Truncated(130 * b));
+  Panel1->setGeometry(6, Trunc(0.015 * H), Trunc(777 * d), Trunc(130 * b));
   {
     const double P1 = Panel1->height();
     const double pw = Panel1->width();
     QuestionnaireNameLabel->setFont(font);
-    QuestionnaireNameLabel->setGeometry(Truncated(0.008 * pw), Truncated(0.04 * P1), Truncated(0.98 * pw),
-                                        Truncated(20 * P1 / 92));
+    QuestionnaireNameLabel->setGeometry(Trunc(0.008 * pw), Trunc(0.04 * P1), Trunc(0.98 * pw), Trunc(20 * P1 / 92));
     QuestionnaireInstructionsLabel->setFont(font);
-    QuestionnaireInstructionsLabel->setGeometry(10, Truncated(0.3 * P1), Truncated(0.98 * pw), Truncated(51 * P1 / 92));
+    QuestionnaireInstructionsLabel->setGeometry(10, Trunc(0.3 * P1), Trunc(0.98 * pw), Trunc(51 * P1 / 92));
     Label2->setFont(font);
-    Label2->setGeometry(10, Truncated(0.66 * P1), Truncated(0.98 * pw), Truncated(51 * P1 / 92));
+    Label2->setGeometry(10, Trunc(0.66 * P1), Trunc(0.98 * pw), Trunc(51 * P1 / 92));
   }
 
-  Panel2->setGeometry(5, Truncated(0.26 * H), Truncated(777 * d), Truncated(77 * b));
+  Panel2->setGeometry(5, Trunc(0.26 * H), Trunc(777 * d), Trunc(77 * b));
   {
     const double P2 = Panel2->height();
     const double pw = Panel2->width();
     QuestionNumber->setFont(bold);
     // As wide as the gap to the wording, which "15." fits at any size.
-    QuestionNumber->setGeometry(Truncated(0.01 * pw), Truncated(0.04 * P2), Truncated(0.05 * pw),
-                                Truncated(51 * P2 / 77));
+    QuestionNumber->setGeometry(Trunc(0.01 * pw), Trunc(0.04 * P2), Trunc(0.05 * pw), Trunc(51 * P2 / 77));
     Label1->setFont(bold);
-    Label1->setGeometry(Truncated(0.06 * pw), Truncated(0.04 * P2), Truncated(0.92 * pw), Truncated(46 * P2 / 77));
+    Label1->setGeometry(Trunc(0.06 * pw), Trunc(0.04 * P2), Trunc(0.92 * pw), Trunc(46 * P2 / 77));
   }
 
   GroupBox1->setFont(font);
-  GroupBox1->setGeometry(Truncated(0.155 * W), Truncated(0.45 * H), Truncated(344 * d), Truncated(241 * b));
+  GroupBox1->setGeometry(Trunc(0.155 * W), Trunc(0.45 * H), Trunc(344 * d), Trunc(241 * b));
   for (std::size_t k = 0; k < RadioButtons.size(); ++k) {
     RadioButtons[k]->setFont(font);
-    RadioButtons[k]->setGeometry(10, Truncated((k + 1) * GroupBox1->height() / 8.0),
-                                 Truncated(0.9 * GroupBox1->width()), Truncated(17 * b));
+    RadioButtons[k]->setGeometry(10, Trunc((k + 1) * GroupBox1->height() / 8.0), Trunc(0.9 * GroupBox1->width()),
+                                 Trunc(17 * b));
   }
 
-  Image1->setGeometry(Truncated(0.62 * W), Truncated(0.5 * H), Truncated(175 * d), Truncated(88 * b));
+  Image1->setGeometry(Trunc(0.62 * W), Trunc(0.5 * H), Trunc(175 * d), Trunc(88 * b));
   // The buttons' captions grow with the page, like every other text on it.
   PrevButton->setFont(ArialFont(10 * b));
   NextButton->setFont(ArialFont(10 * b));
-  PrevButton->setGeometry(Truncated(0.67 * W), Truncated(0.68 * H), Truncated(90 * d), Truncated(35 * b));
-  NextButton->setGeometry(Truncated(0.67 * W), Truncated(0.78 * H), Truncated(90 * d), Truncated(35 * b));
+  PrevButton->setGeometry(Trunc(0.67 * W), Trunc(0.68 * H), Trunc(90 * d), Trunc(35 * b));
+  NextButton->setGeometry(Trunc(0.67 * W), Trunc(0.78 * H), Trunc(90 * d), Trunc(35 * b));
 
   // On the page just below the question panel, where it reads as part of the
   // question, and clear of the instructions panel above.
   CheckHearsWell->setFont(ArialFont(12 * d));
   const QSize box = CheckHearsWell->sizeHint();
-  CheckHearsWell->setGeometry(Panel2->x() + Truncated(0.424 * Panel2->width()),
-                              Panel2->y() + Panel2->height() + Truncated(4 * b), box.width(), box.height());
+  CheckHearsWell->setGeometry(Panel2->x() + Trunc(0.424 * Panel2->width()),
+                              Panel2->y() + Panel2->height() + Trunc(4 * b), box.width(), box.height());
 }
 
 }  // namespace vorn

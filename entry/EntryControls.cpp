@@ -5,20 +5,14 @@
 #include <QPalette>
 #include <QTextCursor>
 #include <algorithm>
-#include <cmath>
 
 #include "platform/Beep.h"
 
 namespace vorn {
 
-int Truncated(double value) {
-  if (std::isnan(value)) return 0;
-  return static_cast<int>(std::trunc(std::clamp(value, -1.0e9, 1.0e9)));
-}
-
 QFont ArialFont(double points, bool bold) {
   QFont font(QStringLiteral("Arial"));
-  font.setPointSize(std::max(1, Truncated(points)));
+  font.setPointSize(std::max(1, Trunc(points)));
   // Set explicitly, so that a bold group caption does not make its contents bold.
   font.setBold(bold);
   font.setItalic(false);

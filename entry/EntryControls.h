@@ -12,14 +12,11 @@
 #include <string>
 
 #include "core/TextFields.h"
+#include "platform/Canvas.h"  // Trunc: every computed length truncates toward zero
 
 class QColor;
 
 namespace vorn {
-
-// Every computed coordinate, length and font size becomes an integer by
-// truncation toward zero; NaN counts as 0 and huge values saturate.
-int Truncated(double value);
 
 // "Arial" at a computed size in points (truncated, at least 1).
 QFont ArialFont(double points, bool bold = false);

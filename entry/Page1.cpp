@@ -45,7 +45,7 @@ void LayOutRadioGroup(QGroupBox* group, std::span<QRadioButton* const> buttons, 
   const double s = group->height() / (buttons.size() + 1.0);
   for (std::size_t k = 0; k < buttons.size(); ++k) {
     buttons[k]->setFont(group->font());
-    buttons[k]->setGeometry(left, Truncated(s * (k + 0.7)), Truncated(0.95 * group->width()), Truncated(s));
+    buttons[k]->setGeometry(left, Trunc(s * (k + 0.7)), Trunc(0.95 * group->width()), Trunc(s));
   }
 }
 
@@ -180,42 +180,41 @@ void TfmClientInfo::LayOut() {
            EditTestDate, CommentsMemo, GroupBox1,     GroupBox4, GroupBox2, GroupBox3, CheckOmitCostItem})
     control->setFont(normal);
 
-  PlaceLabel(Label1, Truncated(0.015 * W), Truncated(0.011 * H));
+  PlaceLabel(Label1, Trunc(0.015 * W), Trunc(0.011 * H));
 
   // Edit boxes are as high as their font needs; only their place and width scale.
   auto placeEdit = [](QLineEdit* edit, double left, double top, double width) {
-    edit->setGeometry(Truncated(left), Truncated(top), Truncated(width), edit->sizeHint().height());
+    edit->setGeometry(Trunc(left), Trunc(top), Trunc(width), edit->sizeHint().height());
   };
-  PlaceLabel(Label2, Truncated(0.016 * W), Truncated(0.093 * H));
+  PlaceLabel(Label2, Trunc(0.016 * W), Trunc(0.093 * H));
   placeEdit(EditLastName, 0.119 * W, 0.089 * H, 139 * u);
-  PlaceLabel(Label3, Truncated(0.333 * W), Truncated(0.093 * H));
+  PlaceLabel(Label3, Trunc(0.333 * W), Trunc(0.093 * H));
   placeEdit(EditFirstName, 0.435 * W, 0.089 * H, 128 * u);
-  PlaceLabel(Label4, Truncated(0.631 * W), Truncated(0.093 * H));
+  PlaceLabel(Label4, Trunc(0.631 * W), Trunc(0.093 * H));
   placeEdit(EditMI, 0.662 * W, 0.089 * H, 23 * u);
-  PlaceLabel(Label5, Truncated(0.713 * W), Truncated(0.093 * H));
+  PlaceLabel(Label5, Trunc(0.713 * W), Trunc(0.093 * H));
   placeEdit(EditID, 0.755 * W, 0.089 * H, 29 * u);
-  PlaceLabel(Label18, Truncated(0.02 * W), Truncated(0.164 * H));
+  PlaceLabel(Label18, Trunc(0.02 * W), Trunc(0.164 * H));
   placeEdit(EditDOB, 0.115 * W, 0.16 * H, 79 * u);
-  PlaceLabel(Label6, Truncated(0.25 * W), Truncated(0.164 * H));
+  PlaceLabel(Label6, Trunc(0.25 * W), Trunc(0.164 * H));
   placeEdit(EditClinician, 0.332 * W, 0.16 * H, 167 * u);
-  PlaceLabel(Label7, Truncated(0.59 * W), Truncated(0.164 * H));
+  PlaceLabel(Label7, Trunc(0.59 * W), Trunc(0.164 * H));
   placeEdit(EditTestDate, 0.69 * W, 0.16 * H, 79 * u);
-  PlaceLabel(Label8, Truncated(0.021 * W), Truncated(0.242 * H));
-  CommentsMemo->setGeometry(Truncated(0.021 * W), Truncated(0.291 * H), Truncated(607 * u), Truncated(67 * v));
+  PlaceLabel(Label8, Trunc(0.021 * W), Trunc(0.242 * H));
+  CommentsMemo->setGeometry(Trunc(0.021 * W), Trunc(0.291 * H), Trunc(607 * u), Trunc(67 * v));
 
-  const int groupTop = Truncated(0.46 * H);
-  const int groupHeight = Truncated(130 * v);
-  GroupBox1->setGeometry(Truncated(0.015 * W), groupTop, Truncated(157 * u), groupHeight);
-  GroupBox4->setGeometry(Truncated(0.248 * W), groupTop, Truncated(157 * u), groupHeight);
-  GroupBox2->setGeometry(Truncated(0.48 * W), groupTop, Truncated(163 * u), groupHeight);
-  GroupBox3->setGeometry(Truncated(0.72 * W), groupTop, Truncated(171 * u), groupHeight);
+  const int groupTop = Trunc(0.46 * H);
+  const int groupHeight = Trunc(130 * v);
+  GroupBox1->setGeometry(Trunc(0.015 * W), groupTop, Trunc(157 * u), groupHeight);
+  GroupBox4->setGeometry(Trunc(0.248 * W), groupTop, Trunc(157 * u), groupHeight);
+  GroupBox2->setGeometry(Trunc(0.48 * W), groupTop, Trunc(163 * u), groupHeight);
+  GroupBox3->setGeometry(Trunc(0.72 * W), groupTop, Trunc(171 * u), groupHeight);
   LayOutRadioGroup(GroupBox1, RadioCHAE, 5);
   LayOutRadioGroup(GroupBox4, RadioTHAE, 5);
   LayOutRadioGroup(GroupBox2, RadioDHAU, 10);
   LayOutRadioGroup(GroupBox3, RadioHDU, 10);
 
-  CheckOmitCostItem->setGeometry(Truncated(0.015 * W), Truncated(0.81 * H), Truncated(1.5 * GroupBox1->width()),
-                                 Truncated(17 * v));
+  CheckOmitCostItem->setGeometry(Trunc(0.015 * W), Trunc(0.81 * H), Trunc(1.5 * GroupBox1->width()), Trunc(17 * v));
 }
 
 }  // namespace vorn

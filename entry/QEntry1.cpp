@@ -252,45 +252,45 @@ void TfmBatchEntry::LayOut() {
   const double g = W / 800;
 
   const QFont gridFont = ArialFont(0.4 * q);
-  const int side = Truncated(22 * b);
+  const int side = Trunc(22 * b);
   for (int row = 0; row < ItemCount; ++row) {
     ItemLabels[row]->setFont(gridFont);
     PlaceLabel(ItemLabels[row], 12, q * (row + 1));
     for (int c = 0; c < AnswerColumns; ++c) {
       QToolButton* button = AnswerButton(row, c);
       button->setFont(gridFont);
-      button->setGeometry(Truncated(0.31 * W + c * (side + 5)), q * (row + 1), side, side);
+      button->setGeometry(Trunc(0.31 * W + c * (side + 5)), q * (row + 1), side, side);
     }
   }
   CheckHearsWell->setFont(gridFont);
-  CheckHearsWell->setGeometry(Truncated(0.271 * W), 11 * q, CheckHearsWell->sizeHint().width(), Truncated(0.5 * q));
+  CheckHearsWell->setGeometry(Trunc(0.271 * W), 11 * q, CheckHearsWell->sizeHint().width(), Trunc(0.5 * q));
 
   Label1->setFont(ArialFont(0.3 * q));
   PlaceLabel(Label1, 13, 16 * q);
   Label5->setFont(ArialFont(0.4 * q, true));
-  PlaceLabel(Label5, Truncated(0.01 * W), 5);
+  PlaceLabel(Label5, Trunc(0.01 * W), 5);
   NameLabel->setFont(gridFont);
-  PlaceLabel(NameLabel, Truncated(0.11 * W), 5);
+  PlaceLabel(NameLabel, Trunc(0.11 * W), 5);
 
   Label27->setFont(ArialFont(10 * b, true));
-  PlaceLabel(Label27, Truncated(565 * g), Truncated(26 * b));
+  PlaceLabel(Label27, Trunc(565 * g), Trunc(26 * b));
 
-  LayOutEar(RightEar, Truncated(483 * g), Truncated(47 * b), Truncated(144 * g), Truncated(150 * b), 10 * b);
-  LayOutEar(LeftEar, Truncated(635 * g), Truncated(47 * b), Truncated(144 * g), Truncated(150 * b), 10 * b);
+  LayOutEar(RightEar, Trunc(483 * g), Trunc(47 * b), Trunc(144 * g), Trunc(150 * b), 10 * b);
+  LayOutEar(LeftEar, Trunc(635 * g), Trunc(47 * b), Trunc(144 * g), Trunc(150 * b), 10 * b);
 
   GroupBox3->setFont(ArialFont(10 * b, true));
-  GroupBox3->setGeometry(Truncated(0.644 * W), Truncated(214 * b), Truncated(214 * g), Truncated(43 * b));
+  GroupBox3->setGeometry(Trunc(0.644 * W), Trunc(214 * b), Trunc(214 * g), Trunc(43 * b));
   {
     const double h = GroupBox3->height();
     const double w = GroupBox3->width();
     const QFont font = ArialFont(10 * h / 43);
     ChooseMonaural->setFont(font);
     ChooseBinaural->setFont(font);
-    ChooseMonaural->setGeometry(Truncated(0.1 * w), Truncated(0.46 * h), Truncated(0.35 * w), Truncated(0.3 * h));
-    ChooseBinaural->setGeometry(Truncated(0.6 * w), Truncated(0.46 * h), Truncated(0.35 * w), Truncated(0.3 * h));
+    ChooseMonaural->setGeometry(Trunc(0.1 * w), Trunc(0.46 * h), Trunc(0.35 * w), Trunc(0.3 * h));
+    ChooseBinaural->setGeometry(Trunc(0.6 * w), Trunc(0.46 * h), Trunc(0.35 * w), Trunc(0.3 * h));
   }
 
-  GroupBox4->setGeometry(Truncated(0.6 * W), Truncated(273 * b), Truncated(291 * g), Truncated(157 * b));
+  GroupBox4->setGeometry(Trunc(0.6 * W), Trunc(273 * b), Trunc(291 * g), Trunc(157 * b));
   {
     const double h = GroupBox4->height();
     const double w = GroupBox4->width();
@@ -301,11 +301,10 @@ void TfmBatchEntry::LayOut() {
       const double left = k < 6 ? 4 * w / 291 : 136 * w / 291;
       const double width = (k == CompLimitFeature ? 0.45 : 0.4) * w;
       FeatureChecks[k]->setFont(font);
-      FeatureChecks[k]->setGeometry(Truncated(left), Truncated(h * row / 7), Truncated(width), Truncated(17 * h / 157));
+      FeatureChecks[k]->setGeometry(Trunc(left), Trunc(h * row / 7), Trunc(width), Trunc(17 * h / 157));
     }
     EditOther->setFont(font);
-    EditOther->setGeometry(Truncated(201 * w / 291), Truncated(5.8 * h / 7), Truncated(0.3 * w),
-                           EditOther->sizeHint().height());
+    EditOther->setGeometry(Trunc(201 * w / 291), Trunc(5.8 * h / 7), Trunc(0.3 * w), EditOther->sizeHint().height());
   }
 }
 
@@ -315,13 +314,13 @@ void TfmBatchEntry::LayOutEar(const TEarControls& ear, int left, int top, int wi
   const double G = height;
   const double Gw = width;
   const QFont font = ArialFont(G * 8 / 157);
-  const int labelLeft = Truncated(Gw * 6 / 144);
-  const int boxLeft = Truncated(Gw * 47 / 144);
+  const int labelLeft = Trunc(Gw * 6 / 144);
+  const int boxLeft = Trunc(Gw * 47 / 144);
   // The boxes reach to the group's right edge less the labels' margin.
   const int boxWidth = width - boxLeft - labelLeft;
   QWidget* boxes[5] = {ear.Make, ear.Model, ear.Type, ear.Serial, ear.FitDate};
   for (int k = 1; k <= 5; ++k) {
-    const int rowTop = Truncated(G * k / 6);
+    const int rowTop = Trunc(G * k / 6);
     ear.Labels[k - 1]->setFont(font);
     PlaceLabel(ear.Labels[k - 1], labelLeft, rowTop);
     boxes[k - 1]->setFont(font);
