@@ -11,23 +11,6 @@
 namespace vorn {
 namespace {
 
-// Reads one whole patient file, or says on `err` why it cannot.
-std::optional<TClientRecord> ReadPatientFile(const std::string& file, std::FILE* err) {
-  TClientRecord record{};
-  try {
-    std::size_t count = ReadRecordFile(file, record);
-    if (count < ClientRecordSize) {
-      std::fprintf(err, "vorn-cli: %s: the file is %zu bytes long, shorter than a patient file (%zu bytes)\n",
-                   file.c_str(), count, ClientRecordSize);
-      return std::nullopt;
-    }
-  } catch (const EFileError& error) {
-    std::fprintf(err, "vorn-cli: %s: %s\n", file.c_str(), error.Reason.c_str());
-    return std::nullopt;
-  }
-  return record;
-}
-
 std::string ScoreHeader(const ScoreOptions& options) {
   std::string header = "file";
   if (options.Identify) header += ",last_name,first_name,mi,id";
@@ -146,6 +129,22 @@ std::string RecordJson(const TClientRecord& r) {
 }
 
 }  // namespace
+
+std::optional<TClientRecord> ReadPatientFile(const std::string& file, std::FILE* err) {
+  TClientRecord record{};
+  try {
+    std::size_t count = ReadRecordFile(file, record);
+    if (count < ClientRecordSize) {
+      std::fprintf(err, "vorn-cli: %s: the file is %zu bytes long, shorter than a patient file (%zu bytes)\n",
+                   file.c_str(), count, ClientRecordSize);
+      return std::nullopt;
+    }
+  } catch (const EFileError& error) {
+    std::fprintf(err, "vorn-cli: %s: %s\n", file.c_str(), error.Reason.c_str());
+    return std::nullopt;
+  }
+  return record;
+}
 
 int RunScore(const ScoreOptions& options, const std::vector<std::string>& files, std::FILE* out, std::FILE* err) {
   InitItemTable();

@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 
+#include "cli/Commands.h"
 #include "core/ClientRecord.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"
@@ -45,14 +46,9 @@ QPageSize ReportPageSize(const std::optional<std::string>& name) {
 
 // The patient file becomes the current record, as a command-line open makes it.
 bool LoadPatient(const std::string& file, std::FILE* err) {
-  TClientRecord record{};
-  std::size_t count = ReadRecordFile(file, record);
-  if (count < ClientRecordSize) {
-    std::fprintf(err, "vorn-cli: %s: the file is %zu bytes long, shorter than a patient file (%zu bytes)\n",
-                 file.c_str(), count, ClientRecordSize);
-    return false;
-  }
-  ClientRecord = record;
+  std::optional<TClientRecord> record = ReadPatientFile(file, err);
+  if (!record) return false;
+  ClientRecord = *record;
   CurrentFilePath = QFile::decodeName(file.c_str());
   CurrentFileName = FileNamePart(CurrentFilePath);
   return true;
