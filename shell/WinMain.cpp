@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <array>
 
 #include "core/ClientRecord.h"
 #include "core/FileError.h"
@@ -245,6 +246,12 @@ void TfmWinMain::FormShow() {
 
 // --- Pages -------------------------------------------------------------------
 
+// The four pages in the order they are hidden: demographics, data entry,
+// patient questionnaire, graphs.
+std::array<TPageForm*, 4> TfmWinMain::Pages() {
+  return {fmClientInfo, fmBatchEntry, fmClientEdit, fmGraphData};
+}
+
 void TfmWinMain::ShowPage(TPageForm* page) {
   page->setGeometry(WindowPanel->rect());
   page->show();
@@ -261,8 +268,7 @@ void TfmWinMain::SwitchToPage(TPageForm* page, QToolButton* button) {
     button->setChecked(true);
     return;
   }
-  for (TPageForm* other : {static_cast<TPageForm*>(fmClientInfo), static_cast<TPageForm*>(fmBatchEntry),
-                           static_cast<TPageForm*>(fmClientEdit), static_cast<TPageForm*>(fmGraphData)})
+  for (TPageForm* other : Pages())
     if (other != page && other->Showing()) HidePage(other);
   ShowPage(page);
   button->setChecked(true);
@@ -283,9 +289,8 @@ void TfmWinMain::GraphDataButtonClick() {
 
 // Before a record is replaced: the pages that store into it hide first.
 void TfmWinMain::HideOtherPages() {
-  for (TPageForm* page : {static_cast<TPageForm*>(fmBatchEntry), static_cast<TPageForm*>(fmClientEdit),
-                          static_cast<TPageForm*>(fmGraphData)})
-    if (page->Showing()) HidePage(page);
+  for (TPageForm* page : Pages())
+    if (page != fmClientInfo && page->Showing()) HidePage(page);
 }
 
 void TfmWinMain::StoreVisiblePage() {

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <array>
 
 class QAction;
 class QLabel;
@@ -76,6 +77,7 @@ class TfmWinMain : public QMainWindow {
   QToolButton* AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon);
   void HoldToWorkArea();
 
+  static std::array<TPageForm*, 4> Pages();
   void SwitchToPage(TPageForm* page, QToolButton* button);
   void ShowPage(TPageForm* page);
   void HidePage(TPageForm* page);
