@@ -31,9 +31,7 @@ std::string FieldBytes(const QString& text) {
 }
 
 bool IsCp1252Text(const QString& text) {
-  const auto codePoints = text.toUcs4();
-  return std::all_of(codePoints.begin(), codePoints.end(),
-                     [](char32_t cp) { return CodePointToCp1252(cp).has_value(); });
+  return Utf8ToCp1252(text.toStdString()).has_value();
 }
 
 QValidator::State TCp1252Validator::validate(QString& input, int&) const {
