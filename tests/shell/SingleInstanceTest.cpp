@@ -29,7 +29,8 @@ class SingleInstanceTest : public ::testing::Test {
     first.setWorkingDirectory(QString::fromStdString(Work.Path()));
     first.start(VORN_PATH, {});
     ASSERT_TRUE(first.waitForStarted());
-    for (int i = 0; i < 200 && !QFile::exists(LockPath()); ++i) QThread::msleep(10);
+    // Generous: a sanitizer build on a busy two-core machine starts slowly.
+    for (int i = 0; i < 1000 && !QFile::exists(LockPath()); ++i) QThread::msleep(10);
     ASSERT_TRUE(QFile::exists(LockPath()));
   }
 
