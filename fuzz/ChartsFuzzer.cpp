@@ -26,8 +26,8 @@ std::string ScratchFile() {
 }
 
 void DrawEverything(const vorn::TClientRecord& record) {
-  std::uint8_t mismatch = 0;
-  vorn::TChartInputs inputs{record, vorn::ComparisonStore, "current.VRN", mismatch};
+  const vorn::TChartInputs inputs{record, vorn::ComparisonStore, "current.VRN",
+                                  vorn::CostSettingMismatchOf(vorn::ComparisonStore, record)};
   vorn::RecordingCanvas screenCanvas;
   vorn::TSurface screen = vorn::ScreenSurface(screenCanvas, 1806, 980, 1920);
   vorn::PaintScoreChart(screen, inputs);

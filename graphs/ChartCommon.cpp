@@ -5,6 +5,11 @@
 
 namespace vorn {
 
+TPlotBox PlotBoxOf(const TSurface& surface, const TPlotFractions& plot) {
+  return {Trunc(surface.W * plot.Left), Trunc(surface.W * plot.Right), Trunc(surface.H * plot.Top),
+          Trunc(surface.H * plot.Bottom)};
+}
+
 void DrawSymbol(Canvas& canvas, TSymbol symbol, int x, int y, int e) {
   switch (symbol) {
     case TSymbol::Diamond:

@@ -11,15 +11,26 @@
 
 namespace vorn {
 
-// What a chart reads, and the CostSettingMismatch flag of its surface (the
-// graph page's on screen, the report's on paper), which the score chart and
-// the item chart recompute before they draw.
+// What a chart reads. CostSettingMismatch is the flag of its surface (the
+// graph page's on screen, the report's on paper), worked out by the caller
+// with CostSettingMismatchOf before the charts draw.
 struct TChartInputs {
   const TClientRecord& Record;
   const TComparisonStore& Store;
   std::string CurrentFileName;  // UTF-8; empty while the record has no file
-  std::uint8_t& CostSettingMismatch;
+  std::uint8_t CostSettingMismatch;
 };
+
+// A chart's plot edges as fractions of its surface's W and H.
+struct TPlotFractions {
+  double Left, Right, Top, Bottom;
+};
+
+// The plot edges on a surface, each truncated from its fraction.
+struct TPlotBox {
+  int Left, Right, Top, Bottom;
+};
+TPlotBox PlotBoxOf(const TSurface& surface, const TPlotFractions& plot);
 
 enum class TSymbol { Diamond, Hourglass, BowTie, TriangleDown };
 

@@ -145,6 +145,7 @@ void TfmGraphData::PaintView(QPainter& painter, int w, int h, TCanvasState& stat
   canvas.AssignFont(PageFont());
   canvas.SetBrushColor(clWhite);
   const TSurface screen = ScreenSurface(canvas, w, h);
+  CostSettingMismatch = CostSettingMismatchOf(ComparisonStore, ClientRecord);
   const TChartInputs inputs{ClientRecord, ComparisonStore, CurrentFileName.toStdString(), CostSettingMismatch};
   if (ShowItems != 0) {
     PaintItemChart(screen, inputs);

@@ -8,8 +8,8 @@
 namespace vorn {
 
 struct TItemChartValues {
-  double Left, Right, Top, Bottom;  // plot edges as fractions of W and H
-  double TextX;                     // the row texts and footnotes
+  TPlotFractions Plot;
+  double TextX;  // the row texts and footnotes
   int RowFontSize;
   int FootnoteFontSize;
   int NumeralFontSize;
@@ -19,7 +19,6 @@ struct TItemChartValues {
   bool ColouredBands;      // filled in colour without visible outline, else white outlined in black
   bool FrameFilled;        // white inside the outer frame
   TColor TextColor;
-  const char* const* RowTexts;  // rows 0..18
   const char* Footnotes[2];
 };
 
@@ -29,8 +28,6 @@ extern const TItemChartValues ItemChartOnPaper;
 // The item drawn at each display position (0-based item indices), and its row.
 inline constexpr int ItemDisplayOrder[ItemCount] = {0, 2, 4, 5, 8, 9, 11, 13, 14, 1, 6, 10, 3, 7, 12};
 inline constexpr int ItemDisplayRow[ItemCount] = {17, 16, 15, 14, 13, 12, 10, 9, 8, 6, 5, 4, 2, 1, 0};
-// The rows of the subscale headings.
-inline constexpr int ItemHeadingRows[4] = {18, 11, 7, 3};
 // The display position of item 14, whose norm depends on the omit-cost setting.
 inline constexpr int CostItemDisplayPosition = 7;
 

@@ -3,10 +3,7 @@
 namespace vorn {
 
 const TScoreChartValues ScoreChartOnScreen = {
-    .Left = 0.06,
-    .Right = 0.58,
-    .Top = 0.07,
-    .Bottom = 0.5,
+    .Plot = {.Left = 0.06, .Right = 0.58, .Top = 0.07, .Bottom = 0.5},
     .PlotFill = 0xB0FFFF,
     .AxisFontSize = 8,
     .AxisFontBold = false,
@@ -23,10 +20,7 @@ const TScoreChartValues ScoreChartOnScreen = {
 };
 
 const TScoreChartValues ScoreChartOnPaper = {
-    .Left = 0.08,
-    .Right = 0.47,
-    .Top = 0.235,
-    .Bottom = 0.42,
+    .Plot = {.Left = 0.08, .Right = 0.47, .Top = 0.235, .Bottom = 0.42},
     .PlotFill = clPaleYellow,
     .AxisFontSize = 8,
     .AxisFontBold = true,
@@ -62,19 +56,15 @@ bool CostDependent(int column) {
 }  // namespace
 
 int ScoreChartX(const TSurface& surface, int n) {
-  const TScoreChartValues& v = ValuesFor(surface);
-  const int left = Trunc(surface.W * v.Left);
-  const int right = Trunc(surface.W * v.Right);
-  const float step = SingleStep(right - left, 0.2);
-  return Trunc(left + n * static_cast<double>(step)) - Trunc(step * 0.5);
+  const TPlotBox box = PlotBoxOf(surface, ValuesFor(surface).Plot);
+  const float step = SingleStep(box.Right - box.Left, 0.2);
+  return Trunc(box.Left + n * static_cast<double>(step)) - Trunc(step * 0.5);
 }
 
 int ScoreChartY(const TSurface& surface, int t) {
-  const TScoreChartValues& v = ValuesFor(surface);
-  const int top = Trunc(surface.H * v.Top);
-  const int bottom = Trunc(surface.H * v.Bottom);
-  const float step = SingleStep(bottom - top, 1.0 / 70);
-  return Trunc(bottom - t * static_cast<double>(step));
+  const TPlotBox box = PlotBoxOf(surface, ValuesFor(surface).Plot);
+  const float step = SingleStep(box.Bottom - box.Top, 1.0 / 70);
+  return Trunc(box.Bottom - t * static_cast<double>(step));
 }
 
 TScoreNorm ScoreNorm(int column, std::int32_t omitCostItem) {
@@ -97,107 +87,142 @@ int Tenths(float value) {
   return Trunc(static_cast<double>(value) * 10);
 }
 
-void DrawScoreChart(const TSurface& surface, const TChartInputs& inputs) {
-  const TScoreChartValues& v = ValuesFor(surface);
-  Canvas& c = surface.C;
-  const TClientRecord& record = inputs.Record;
-  const TComparisonStore& store = inputs.Store;
+namespace {
 
-  inputs.CostSettingMismatch = CostSettingMismatchOf(store, record);
+// What every step of one score chart drawing needs.
+struct TScoreChartDrawing {
+  const TSurface& Surface;
+  const TScoreChartValues& V;
+  Canvas& C;
+  TPlotBox Box;
+};
 
-  const int left = Trunc(surface.W * v.Left);
-  const int right = Trunc(surface.W * v.Right);
-  const int top = Trunc(surface.H * v.Top);
-  const int bottom = Trunc(surface.H * v.Bottom);
+// The plot area; its outline covers columns left..right and rows top..bottom.
+void DrawScorePlotFrame(const TScoreChartDrawing& d) {
+  d.C.SetBrushColor(d.V.PlotFill);
+  d.C.SetPen(clBlack, 1);
+  d.C.Rectangle(d.Box.Left, d.Box.Top, d.Box.Right + 1, d.Box.Bottom + 1);
+  d.C.SetBrushStyle(TBrushStyle::bsClear);
+}
 
-  // Plot area; the outline covers columns left..right and rows top..bottom.
-  c.SetBrushColor(v.PlotFill);
-  c.SetPen(clBlack, 1);
-  c.Rectangle(left, top, right + 1, bottom + 1);
-  c.SetBrushStyle(TBrushStyle::bsClear);
-
-  // Axis numbers, title and turned caption keep the font colour the chart
-  // finds (the window-text colour on screen).
-  c.SetFont("Arial", surface.FontSize(v.AxisFontSize), v.AxisFontBold);
+// The scale numbers 1 to 7 beside the plot, with a dotted rule at each but
+// the top one, which is the frame's edge. The numbers, the title and the
+// turned caption keep the font colour the chart finds (the window-text colour
+// on screen).
+void DrawScoreAxis(const TScoreChartDrawing& d) {
+  Canvas& c = d.C;
+  c.SetFont("Arial", d.Surface.FontSize(d.V.AxisFontSize), d.V.AxisFontBold);
   c.SetPen(clSilver, 1, TPenStyle::psDot);
   for (int k = 1; k <= 7; ++k) {
-    const int y = ScoreChartY(surface, 10 * k);
-    c.TextOut(left - c.TextWidth("5 "), y - Trunc(c.TextHeight("X") * 0.5), std::to_string(k));
-    if (k < 7) {  // 7 is the frame's top edge
-      c.MoveTo(left + 1, y);
-      c.LineTo(right, y);
+    const int y = ScoreChartY(d.Surface, 10 * k);
+    c.TextOut(d.Box.Left - c.TextWidth("5 "), y - Trunc(c.TextHeight("X") * 0.5), std::to_string(k));
+    if (k < 7) {
+      c.MoveTo(d.Box.Left + 1, y);
+      c.LineTo(d.Box.Right, y);
     }
   }
   c.SetPenStyle(TPenStyle::psSolid);
   c.SetPenColor(clBlack);
+}
 
-  c.SetFont("Arial", surface.FontSize(v.TitleFontSize), true);
-  int e = v.HalfSizeFromTitleJ ? c.TextWidth("J") : 0;
+// The title above the plot and the turned caption beside it. Returns the
+// width of "J" in the title font, the paper's symbol half-size.
+int DrawScoreTitles(const TScoreChartDrawing& d) {
+  Canvas& c = d.C;
+  const TPlotBox& box = d.Box;
+  c.SetFont("Arial", d.Surface.FontSize(d.V.TitleFontSize), true);
+  const int widthOfJ = c.TextWidth("J");
   const char* const title = "VORN scores";
-  c.TextOut((left + right) / 2 - Trunc(c.TextWidth(title) * 0.5), top - Trunc(c.TextHeight(title) * v.TitleRaise),
-            title);
+  c.TextOut((box.Left + box.Right) / 2 - Trunc(c.TextWidth(title) * 0.5),
+            box.Top - Trunc(c.TextHeight(title) * d.V.TitleRaise), title);
 
   c.SetFontName("Arial");
-  c.SetFontSize(surface.FontSize(v.TitleFontSize));
+  c.SetFontSize(d.Surface.FontSize(d.V.TitleFontSize));
   c.MakeVerticalFont();
   const char* const caption = "Satisfaction";
-  c.TextOut(left - c.TextWidth("IXXX"), (bottom + top) / 2 + Trunc(c.TextWidth(caption) * 0.5), caption);
+  c.TextOut(box.Left - c.TextWidth("IXXX"), (box.Bottom + box.Top) / 2 + Trunc(c.TextWidth(caption) * 0.5), caption);
+  return widthOfJ;
+}
 
+// The two caption lines under each column. Returns half the height of "X" in
+// the caption font, the screen's symbol half-size.
+int DrawScoreColumnCaptions(const TScoreChartDrawing& d) {
+  Canvas& c = d.C;
   c.SetFontColor(clBlack);
-  c.SetFont("Arial", surface.FontSize(v.CaptionFontSize), false);
-  if (!v.HalfSizeFromTitleJ) e = Trunc(c.TextHeight("X") * 0.5);
-  const int line1 = bottom + Trunc(c.TextHeight("X") * v.CaptionLine1);
-  const int line2 = bottom + Trunc(c.TextHeight("X") * v.CaptionLine2);
+  c.SetFont("Arial", d.Surface.FontSize(d.V.CaptionFontSize), false);
+  const int line1 = d.Box.Bottom + Trunc(c.TextHeight("X") * d.V.CaptionLine1);
+  const int line2 = d.Box.Bottom + Trunc(c.TextHeight("X") * d.V.CaptionLine2);
   for (int n = 1; n <= 5; ++n) {
-    const int x = ScoreChartX(surface, n);
+    const int x = ScoreChartX(d.Surface, n);
     c.TextOut(x - Trunc(c.TextWidth(CaptionLines[n - 1][0]) * 0.5), line1, CaptionLines[n - 1][0]);
     c.TextOut(x - Trunc(c.TextWidth(CaptionLines[n - 1][1]) * 0.5), line2, CaptionLines[n - 1][1]);
   }
+  return Trunc(c.TextHeight("X") * 0.5);
+}
 
-  // Norm bands, then norm discs; the cost-dependent ones only when every
-  // loaded summary was scored under the current record's setting.
-  const auto normShown = [&](int n) { return !CostDependent(n) || inputs.CostSettingMismatch == 0; };
+// Norm bands, then norm discs; the cost-dependent ones only when every loaded
+// summary was scored under the current record's setting.
+void DrawScoreNorms(const TScoreChartDrawing& d, std::int32_t omitCostItem, std::uint8_t costSettingMismatch, int e) {
+  Canvas& c = d.C;
+  const auto normShown = [&](int n) { return !CostDependent(n) || costSettingMismatch == 0; };
   c.SetPen(clBlack, 1);
   c.SetBrushColor(clSilver);
   for (int n = 1; n <= 5; ++n) {
     if (!normShown(n)) continue;
-    const TScoreNorm norm = ScoreNorm(n, record.OmitCostItem);
-    const int x = ScoreChartX(surface, n);
-    c.FillRect(x - e, ScoreChartY(surface, Tenths(norm.Upper)), x + e, ScoreChartY(surface, Tenths(norm.Lower)) + 1);
+    const TScoreNorm norm = ScoreNorm(n, omitCostItem);
+    const int x = ScoreChartX(d.Surface, n);
+    c.FillRect(x - e, ScoreChartY(d.Surface, Tenths(norm.Upper)), x + e,
+               ScoreChartY(d.Surface, Tenths(norm.Lower)) + 1);
   }
   c.SetBrushColor(clBlack);
-  const int corner = v.NormCorner ? v.NormCorner : 2 * e;
+  const int corner = d.V.NormCorner ? d.V.NormCorner : 2 * e;
   for (int n = 1; n <= 5; ++n) {
     if (!normShown(n)) continue;
-    const int x = ScoreChartX(surface, n);
-    const int y = ScoreChartY(surface, Tenths(ScoreNorm(n, record.OmitCostItem).Mean));
+    const int x = ScoreChartX(d.Surface, n);
+    const int y = ScoreChartY(d.Surface, Tenths(ScoreNorm(n, omitCostItem).Mean));
     c.RoundRect(x - e, y - e, x + e, y + e, corner, corner);
   }
+}
 
-  // A profile line through the subscales (the global score stands apart),
-  // then a symbol per block, red where the block has missing answers.
-  const auto drawSeries = [&](const TScoreBlock(&scores)[ScoreBlockCount], TSeries series, int lineWidth) {
-    c.SetPen(series.Color, lineWidth);
-    c.SetBrushColor(series.Color);
-    TPoint line[4];
-    for (int n = 2; n <= 5; ++n) {
-      line[n - 2] = TPoint{ScoreChartX(surface, n), ScoreChartY(surface, Tenths(scores[n - 1].Mean))};
-    }
-    c.Polyline(line);
-    c.SetPenWidth(v.SymbolPenWidth);
-    for (int n = 1; n <= 5; ++n) {
-      const TColor color = scores[n - 1].Missing > 0 ? clRed : series.Color;
-      c.SetPenColor(color);
-      c.SetBrushColor(color);
-      DrawSymbol(c, series.Symbol, ScoreChartX(surface, n), ScoreChartY(surface, Tenths(scores[n - 1].Mean)), e);
-    }
-  };
-  for (int s = 0; s < ComparisonSlots && s < store.ImportCount; ++s) {
-    drawSeries(store.Slots[s].Scores, SlotSeries[s], v.ComparisonLineWidth);
+// A profile line through the subscales (the global score stands apart), then
+// a symbol per block, red where the block has missing answers.
+void DrawScoreSeries(const TScoreChartDrawing& d, const TScoreBlock (&scores)[ScoreBlockCount], TSeries series,
+                     int lineWidth, int e) {
+  Canvas& c = d.C;
+  c.SetPen(series.Color, lineWidth);
+  c.SetBrushColor(series.Color);
+  TPoint line[4];
+  for (int n = 2; n <= 5; ++n) {
+    line[n - 2] = TPoint{ScoreChartX(d.Surface, n), ScoreChartY(d.Surface, Tenths(scores[n - 1].Mean))};
   }
-  drawSeries(record.Scores, CurrentSeries, v.CurrentLineWidth);
+  c.Polyline(line);
+  c.SetPenWidth(d.V.SymbolPenWidth);
+  for (int n = 1; n <= 5; ++n) {
+    const TColor color = scores[n - 1].Missing > 0 ? clRed : series.Color;
+    c.SetPenColor(color);
+    c.SetBrushColor(color);
+    DrawSymbol(c, series.Symbol, ScoreChartX(d.Surface, n), ScoreChartY(d.Surface, Tenths(scores[n - 1].Mean)), e);
+  }
+}
 
-  c.SetBrushStyle(TBrushStyle::bsClear);
+}  // namespace
+
+void DrawScoreChart(const TSurface& surface, const TChartInputs& inputs) {
+  const TScoreChartValues& v = ValuesFor(surface);
+  const TScoreChartDrawing drawing{surface, v, surface.C, PlotBoxOf(surface, v.Plot)};
+  const TComparisonStore& store = inputs.Store;
+
+  DrawScorePlotFrame(drawing);
+  DrawScoreAxis(drawing);
+  const int widthOfJ = DrawScoreTitles(drawing);
+  const int halfX = DrawScoreColumnCaptions(drawing);
+  const int e = v.HalfSizeFromTitleJ ? widthOfJ : halfX;
+  DrawScoreNorms(drawing, inputs.Record.OmitCostItem, inputs.CostSettingMismatch, e);
+  for (int s = 0; s < ComparisonSlots && s < store.ImportCount; ++s) {
+    DrawScoreSeries(drawing, store.Slots[s].Scores, SlotSeries[s], v.ComparisonLineWidth, e);
+  }
+  DrawScoreSeries(drawing, inputs.Record.Scores, CurrentSeries, v.CurrentLineWidth, e);
+  surface.C.SetBrushStyle(TBrushStyle::bsClear);
 }
 
 void PaintScoreChart(const TSurface& screen, const TChartInputs& inputs) {

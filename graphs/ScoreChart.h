@@ -12,7 +12,7 @@
 namespace vorn {
 
 struct TScoreChartValues {
-  double Left, Right, Top, Bottom;  // plot edges as fractions of W and H
+  TPlotFractions Plot;
   TColor PlotFill;
   int AxisFontSize;
   bool AxisFontBold;

@@ -33,92 +33,127 @@ std::string CurrentRowLabel(const TClientRecord& record, const std::string& curr
   return WithoutFirst(currentFileName + " - " + ReadTextFieldUtf8(record.TestDate), ".VRN");
 }
 
-void DrawScoreTable(const TSurface& surface, const TChartInputs& inputs) {
-  const TScoreTableValues& v = surface.OnPaper() ? ScoreTableOnPaper : ScoreTableOnScreen;
+namespace {
+
+// The table's geometry on one surface, in the font of its texts.
+struct TScoreTableDrawing {
+  const TScoreTableValues& V;
+  Canvas& C;
+  int Left, Right, Top;
+  int RowHeight;  // 1.2 heights of "X"
+  int HeightOfN;
+
+  // x at a fraction of the table's width.
+  int At(double fraction) const { return Left + Trunc((Right - Left) * fraction); }
+  // x that centres `text` on a fraction of the table's width.
+  int Centred(double fraction, std::string_view text) const { return At(fraction) - Trunc(C.TextWidth(text) * 0.5); }
+  // Top of row n: 0 and 1 are the headers, 2 the current record, 3.. the summaries.
+  int RowTop(int n) const { return Top + n * RowHeight; }
+};
+
+TScoreTableDrawing ScoreTableDrawing(const TSurface& surface, const TScoreTableValues& v) {
   Canvas& c = surface.C;
+  c.SetFontName("Arial");
+  c.SetFontSize(surface.FontSize(v.FontSize));
+  return {v,
+          c,
+          Trunc(surface.W * v.Left),
+          Trunc(surface.W * v.Right),
+          Trunc(surface.H * v.Top),
+          Trunc(c.TextHeight("X") * 1.2),
+          c.TextHeight("N")};
+}
+
+// Frame and column rules around two header rows, the current row and one row
+// per summary.
+void DrawScoreTableFrame(const TScoreTableDrawing& t, int rows) {
+  Canvas& c = t.C;
+  c.SetBrushColor(t.V.CellFill);
+  c.SetPen(clBlack, 1);
+  const int bottom = t.RowTop(rows);
+  c.Rectangle(t.Left, t.Top, t.Right + 1, bottom + 1);
+  for (const auto& rule : t.V.Rules) c.Rectangle(t.At(rule[0]), t.Top, t.At(rule[1]) + 1, bottom + 1);
+}
+
+// The column headers, on the cell fill.
+void DrawScoreTableHeaders(const TScoreTableDrawing& t) {
+  Canvas& c = t.C;
+  const int hN = t.HeightOfN;
+  const char* const headers[6] = {"Filename", "GBL", "PE", "SC", "NF", "PI"};
+  for (int i = 0; i < 6; ++i)
+    c.TextOut(t.Centred(t.V.HeaderCentres[i], headers[i]), t.Top + Trunc(hN * 0.6), headers[i]);
+  c.TextOut(t.Centred(t.V.HeaderCentres[6], "Cost"), t.Top + Trunc(hN * 0.2), "Cost");
+  c.TextOut(t.Centred(t.V.HeaderCentres[7], "Hears Well"), t.Top + Trunc(hN * 0.2), "Hears Well");
+  c.TextOut(t.Centred(t.V.HeaderCentres[6], "Omitted"), t.Top + Trunc(hN * 1.2), "Omitted");
+  c.TextOut(t.Centred(t.V.HeaderCentres[7], "On Phone"), t.Top + Trunc(hN * 1.2), "On Phone");
+}
+
+// One series' row: the rule above it, its symbol, its label, the five means
+// (red where the block has missing answers) and the settings' marks.
+struct TScoreTableRow {
+  int Row;
+  TSeries Series;
+  std::string Label;
+  const TScoreBlock (&Scores)[ScoreBlockCount];
+  std::int32_t OmitCostItem;
+  std::int32_t HearsWell;
+};
+
+void DrawScoreTableRow(const TScoreTableDrawing& t, const TScoreTableRow& row) {
+  Canvas& c = t.C;
+  const int yr = t.RowTop(row.Row);
+  const int y = yr + Trunc(t.HeightOfN * 0.1);
+  c.SetPenColor(clBlack);
+  c.MoveTo(t.Left, yr);
+  c.LineTo(t.Right, yr);
+  c.SetPenColor(row.Series.Color);
+  c.SetBrushColor(row.Series.Color);
+  DrawSymbol(c, row.Series.Symbol, t.At(0.035), Trunc(t.Top + (row.Row + 0.5) * t.RowHeight), Trunc(t.HeightOfN * 0.4));
+  c.SetPenColor(clBlack);
+  c.SetBrushStyle(TBrushStyle::bsClear);
+  c.TextOut(t.At(0.07), y, row.Label);
+  for (int j = 0; j < ScoreBlockCount; ++j) {
+    c.SetFontColor(row.Scores[j].Missing > 0 ? clRed : clBlack);
+    const std::string mean = FormatMean(row.Scores[j].Mean);
+    c.TextOut(t.Centred(t.V.ValueCentres[j], mean), y, mean);
+  }
+  c.SetFontColor(clBlack);
+  if (row.OmitCostItem == 1) c.TextOut(t.Centred(t.V.ValueCentres[5], "X"), y, "X");
+  if (row.HearsWell == 1) c.TextOut(t.Centred(t.V.ValueCentres[6], "X"), y, "X");
+}
+
+// The note above the table when any row's global score has missing answers.
+void DrawMissingDataNote(const TScoreTableDrawing& t, const TClientRecord& record, const TComparisonStore& store,
+                         int loaded) {
+  bool missing = record.Scores[GlobalBlock].Missing > 0;
+  for (int i = 0; i < loaded; ++i) missing = missing || store.Slots[i].Scores[GlobalBlock].Missing > 0;
+  if (!missing) return;
+  Canvas& c = t.C;
+  c.SetFontColor(clRed);
+  c.TextOut(t.Left, t.Top - Trunc(c.TextHeight("X") * 1.2), "Red symbols indicate missing data.");
+  c.SetFontColor(clBlack);
+}
+
+}  // namespace
+
+void DrawScoreTable(const TSurface& surface, const TChartInputs& inputs) {
+  const TScoreTableDrawing table =
+      ScoreTableDrawing(surface, surface.OnPaper() ? ScoreTableOnPaper : ScoreTableOnScreen);
   const TClientRecord& record = inputs.Record;
   const TComparisonStore& store = inputs.Store;
   const int loaded = std::min(std::max(store.ImportCount, 0), ComparisonSlots);
 
-  const int lt = Trunc(surface.W * v.Left);
-  const int rt = Trunc(surface.W * v.Right);
-  const int tt = Trunc(surface.H * v.Top);
-  const int tw = rt - lt;
-  const auto at = [&](double fraction) { return lt + Trunc(tw * fraction); };
-  const auto centred = [&](double fraction, std::string_view text) {
-    return at(fraction) - Trunc(c.TextWidth(text) * 0.5);
-  };
-
-  c.SetFontName("Arial");
-  c.SetFontSize(surface.FontSize(v.FontSize));
-  const int rowH = Trunc(c.TextHeight("X") * 1.2);
-  const int hN = c.TextHeight("N");
-  const int s = Trunc(hN * 0.4);
-  const int xs = at(0.035);
-
-  // Frame and column rules: two header rows, the current row, one row per summary.
-  c.SetBrushColor(v.CellFill);
-  c.SetPen(clBlack, 1);
-  const int bt = tt + (3 + loaded) * rowH;
-  c.Rectangle(lt, tt, rt + 1, bt + 1);
-  for (const auto& rule : v.Rules) c.Rectangle(at(rule[0]), tt, at(rule[1]) + 1, bt + 1);
-
-  // Headers on the cell fill.
-  const char* const headers[6] = {"Filename", "GBL", "PE", "SC", "NF", "PI"};
-  for (int i = 0; i < 6; ++i) c.TextOut(centred(v.HeaderCentres[i], headers[i]), tt + Trunc(hN * 0.6), headers[i]);
-  c.TextOut(centred(v.HeaderCentres[6], "Cost"), tt + Trunc(hN * 0.2), "Cost");
-  c.TextOut(centred(v.HeaderCentres[7], "Hears Well"), tt + Trunc(hN * 0.2), "Hears Well");
-  c.TextOut(centred(v.HeaderCentres[6], "Omitted"), tt + Trunc(hN * 1.2), "Omitted");
-  c.TextOut(centred(v.HeaderCentres[7], "On Phone"), tt + Trunc(hN * 1.2), "On Phone");
-
-  // The means, red where the block has missing answers, and the settings' marks.
-  const auto rowValues = [&](int yr, const TScoreBlock(&scores)[ScoreBlockCount], std::int32_t omitCost,
-                             std::int32_t hearsWell) {
-    const int y = yr + Trunc(hN * 0.1);
-    for (int j = 0; j < ScoreBlockCount; ++j) {
-      c.SetFontColor(scores[j].Missing > 0 ? clRed : clBlack);
-      const std::string mean = FormatMean(scores[j].Mean);
-      c.TextOut(centred(v.ValueCentres[j], mean), y, mean);
-    }
-    c.SetFontColor(clBlack);
-    if (omitCost == 1) c.TextOut(centred(v.ValueCentres[5], "X"), y, "X");
-    if (hearsWell == 1) c.TextOut(centred(v.ValueCentres[6], "X"), y, "X");
-  };
-
-  int yr = tt + 2 * rowH;
-  c.MoveTo(lt, yr);
-  c.LineTo(rt, yr);
-  c.SetPenColor(CurrentSeries.Color);
-  c.SetBrushColor(CurrentSeries.Color);
-  DrawSymbol(c, CurrentSeries.Symbol, xs, Trunc(tt + 2.5 * rowH), s);
-  c.SetPenColor(clBlack);
-  c.SetBrushStyle(TBrushStyle::bsClear);
-  c.TextOut(at(0.07), yr + Trunc(hN * 0.1), CurrentRowLabel(record, inputs.CurrentFileName));
-  rowValues(yr, record.Scores, record.OmitCostItem, record.HearsWell);
-
+  DrawScoreTableFrame(table, 3 + loaded);
+  DrawScoreTableHeaders(table);
+  DrawScoreTableRow(table, {2, CurrentSeries, CurrentRowLabel(record, inputs.CurrentFileName), record.Scores,
+                            record.OmitCostItem, record.HearsWell});
   for (int i = 0; i < loaded; ++i) {
     const TComparisonSummary& summary = store.Slots[i];
-    yr = tt + (3 + i) * rowH;
-    c.SetPenColor(clBlack);
-    c.MoveTo(lt, yr);
-    c.LineTo(rt, yr);
-    c.SetPenColor(SlotSeries[i].Color);
-    c.SetBrushColor(SlotSeries[i].Color);
-    DrawSymbol(c, SlotSeries[i].Symbol, xs, Trunc(tt + (i + 3.5) * rowH), s);
-    c.SetBrushStyle(TBrushStyle::bsClear);
-    c.TextOut(at(0.07), yr + Trunc(hN * 0.1), summary.FileName + " - " + ReadTextFieldUtf8(summary.TestDate));
-    rowValues(yr, summary.Scores, summary.OmitCostItem, summary.HearsWell);
+    DrawScoreTableRow(table, {3 + i, SlotSeries[i], summary.FileName + " - " + ReadTextFieldUtf8(summary.TestDate),
+                              summary.Scores, summary.OmitCostItem, summary.HearsWell});
   }
-
-  c.SetBrushStyle(TBrushStyle::bsClear);
-
-  bool missing = record.Scores[GlobalBlock].Missing > 0;
-  for (int i = 0; i < loaded; ++i) missing = missing || store.Slots[i].Scores[GlobalBlock].Missing > 0;
-  if (missing) {
-    c.SetFontColor(clRed);
-    c.TextOut(lt, tt - Trunc(c.TextHeight("X") * 1.2), "Red symbols indicate missing data.");
-    c.SetFontColor(clBlack);
-  }
+  surface.C.SetBrushStyle(TBrushStyle::bsClear);
+  DrawMissingDataNote(table, record, store, loaded);
 }
 
 void PaintScoreTable(const TSurface& screen, const TChartInputs& inputs) {

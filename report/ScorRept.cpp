@@ -170,6 +170,7 @@ void TfmPrintReport::PrintPage(const TSurface& paper) {
 }
 
 void TfmPrintReport::PrintCharts(const TSurface& paper) {
+  CostSettingMismatch = CostSettingMismatchOf(ComparisonStore, ClientRecord);
   const TChartInputs inputs{ClientRecord, ComparisonStore, CurrentFileName.toStdString(), CostSettingMismatch};
   PrintScoreChart(paper, inputs);
   PrintScoreTable(paper, inputs);

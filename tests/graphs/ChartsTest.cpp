@@ -37,7 +37,11 @@ TComparisonSummary Summary(const TClientRecord& record, const std::string& name 
 
 struct ChartFixture {
   explicit ChartFixture(TClientRecord r = Answered("DDDDDDDDDDDDDDD")) : Record(r) {}
-  TChartInputs Inputs() { return TChartInputs{Record, Store, FileName, Mismatch}; }
+  // As the graph page does: the mismatch worked out afresh before each drawing.
+  TChartInputs Inputs() {
+    Mismatch = CostSettingMismatchOf(Store, Record);
+    return TChartInputs{Record, Store, FileName, Mismatch};
+  }
   TSurface Screen(int workAreaWidth = 630) { return ScreenSurface(Canvas, 1000, 700, workAreaWidth); }
 
   TClientRecord Record;
