@@ -47,6 +47,10 @@ void ScoreItem(int item, int block, TClientRecord& r) {
 
 }  // namespace
 
+bool IsReversedItem(int item) {
+  return item >= 1 && item <= ItemCount && ItemDefinitions[item - 1].Reversed;
+}
+
 void InitItemTable() {
   for (int n = 0; n < ItemCount; ++n)
     ItemTable[n] = {ItemDefinitions[n].Subscale, ItemWordings[n], ItemDefinitions[n].Reversed};

@@ -23,6 +23,10 @@ inline constexpr int CostItem = 14;
 
 void InitItemTable();
 
+// Whether item n (1..15) is worded the other way round, so that its answer
+// scores 8 less its letter's value.
+bool IsReversedItem(int item);
+
 // Scores ClientRecord from its answers and flags; ScoreRecord does the same
 // for any record.
 void ScoreClientRecord();

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "core/HearingAids.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "entry/EntryControls.h"
@@ -32,27 +33,10 @@ const char* const ItemCaptions[ItemCount] = {
     "13. Seem less capable...", "14. ** Reasonable cost...",     "15. Dependable h'aid...",
 };
 
-const char* const HearingAidTypes[] = {"None", "CIC", "ITE", "ITC", "BTE"};
-
-struct TFeature {
-  const char* Name;
-  const char* Caption;
-  std::int32_t TClientRecord::*Flag;
-};
-
-const TFeature Features[12] = {
-    {"CheckDirectMic", "Directional Mic", &TClientRecord::DirectMic},
-    {"CheckMultiProgram", "Multi-program", &TClientRecord::MultiProgram},
-    {"CheckMultiChannel", "Multi-channel", &TClientRecord::MultiChannel},
-    {"CheckTCoil", "T-Coil", &TClientRecord::TCoil},
-    {"CheckRemoteControl", "Remote Control", &TClientRecord::RemoteControl},
-    {"CheckMultipleMic", "Multiple Mic", &TClientRecord::MultipleMic},
-    {"CheckPeakClip", "Peak Clipping", &TClientRecord::PeakClip},
-    {"CheckCompLimit", "Compression Limiting", &TClientRecord::CompLimit},
-    {"CheckTILL", "TILL", &TClientRecord::TILL},
-    {"CheckWDRC", "WDRC", &TClientRecord::WDRC},
-    {"CheckBILL", "BILL", &TClientRecord::BILL},
-    {"CheckOther", "Other", &TClientRecord::Other},
+// The object names of the feature check boxes, in the order of HearingAidFeatures.
+const char* const FeatureCheckNames[HearingAidFeatureCount] = {
+    "CheckDirectMic", "CheckMultiProgram", "CheckMultiChannel", "CheckTCoil", "CheckRemoteControl", "CheckMultipleMic",
+    "CheckPeakClip",  "CheckCompLimit",    "CheckTILL",         "CheckWDRC",  "CheckBILL",          "CheckOther",
 };
 constexpr int CompLimitFeature = 7;
 
@@ -91,8 +75,8 @@ TfmBatchEntry::TfmBatchEntry(QWidget* parent) : TPageForm(parent) {
 
   GroupBox4 = MakeGroup(this, "GroupBox4", "Hearing Aid Features (check all that apply)");
   for (std::size_t k = 0; k < FeatureChecks.size(); ++k) {
-    FeatureChecks[k] = new QCheckBox(QString::fromUtf8(Features[k].Caption), GroupBox4);
-    FeatureChecks[k]->setObjectName(QString::fromLatin1(Features[k].Name));
+    FeatureChecks[k] = new QCheckBox(QString::fromUtf8(HearingAidFeatures[k].Caption), GroupBox4);
+    FeatureChecks[k]->setObjectName(QString::fromLatin1(FeatureCheckNames[k]));
   }
   EditOther = MakeFieldEdit(GroupBox4, "EditOther", 14);
 
@@ -211,7 +195,8 @@ void TfmBatchEntry::RecordToControls() {
 
   ChooseBinaural->setChecked(r.Binaural != 0);
   ChooseMonaural->setChecked(r.Binaural == 0);
-  for (std::size_t k = 0; k < FeatureChecks.size(); ++k) FeatureChecks[k]->setChecked(r.*Features[k].Flag != 0);
+  for (std::size_t k = 0; k < FeatureChecks.size(); ++k)
+    FeatureChecks[k]->setChecked(r.*HearingAidFeatures[k].Flag != 0);
   EditOther->setText(FieldText(r.OtherText));
   CheckHearsWell->setChecked(r.HearsWell != 0);
 }
@@ -237,7 +222,8 @@ void TfmBatchEntry::ControlsToRecord() {
   WriteTextField(r.LeftEarFitDate, FieldBytes(LeftEar.FitDate->text()));
 
   r.Binaural = ChooseBinaural->isChecked() ? 1 : 0;
-  for (std::size_t k = 0; k < FeatureChecks.size(); ++k) r.*Features[k].Flag = FeatureChecks[k]->isChecked() ? 1 : 0;
+  for (std::size_t k = 0; k < FeatureChecks.size(); ++k)
+    r.*HearingAidFeatures[k].Flag = FeatureChecks[k]->isChecked() ? 1 : 0;
   WriteTextField(r.OtherText, FieldBytes(EditOther->text()));
   r.HearsWell = CheckHearsWell->isChecked() ? 1 : 0;
 }

@@ -1,5 +1,7 @@
 #include "graphs/ResponsePattern.h"
 
+#include "core/Scoring.h"
+
 namespace vorn {
 
 const TResponsePatternValues ResponsePatternOnScreen = {
@@ -32,11 +34,6 @@ namespace {
 
 const TResponsePatternValues& ValuesFor(const TSurface& surface) {
   return surface.OnPaper() ? ResponsePatternOnPaper : ResponsePatternOnScreen;
-}
-
-// The reversed items, marked "R".
-bool IsReversedItem(int n) {
-  return n == 2 || n == 4 || n == 7 || n == 13;
 }
 
 }  // namespace

@@ -5,13 +5,14 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <initializer_list>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "core/Clock.h"
 #include "core/FileError.h"
+#include "core/HearingAids.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "graphs/ChartCommon.h"
@@ -30,18 +31,15 @@ TfmPrintReport* fmPrintReport = nullptr;
 
 namespace {
 
-const std::initializer_list<const char*> ExperienceCaptions = {"Less than 6 weeks", "6 weeks to 11 months",
-                                                               "1 to 10 years", "Over 10 years"};
-const std::initializer_list<const char*> DailyUseCaptions = {"Less than 1 hour per day", "1 to 4 hours", "4 to 8 hours",
-                                                             "8 to 16 hours per day"};
-const std::initializer_list<const char*> DifficultyCaptions = {"None", "Mild", "Moderate", "Moderately Severe",
-                                                               "Severe"};
-const std::initializer_list<const char*> AidTypeCaptions = {"None", "CIC", "ITE", "ITC", "BTE"};
-
+const char* const ExperienceCaptions[] = {"Less than 6 weeks", "6 weeks to 11 months", "1 to 10 years",
+                                          "Over 10 years"};
+const char* const DailyUseCaptions[] = {"Less than 1 hour per day", "1 to 4 hours", "4 to 8 hours",
+                                        "8 to 16 hours per day"};
+const char* const DifficultyCaptions[] = {"None", "Mild", "Moderate", "Moderately Severe", "Severe"};
 // A value outside its list comes only from a file written elsewhere; it is
 // shown as the number it holds rather than read past the list.
-std::string Caption(std::int32_t value, std::initializer_list<const char*> captions) {
-  if (value >= 0 && static_cast<std::size_t>(value) < captions.size()) return captions.begin()[value];
+std::string Caption(std::int32_t value, std::span<const char* const> captions) {
+  if (value >= 0 && static_cast<std::size_t>(value) < captions.size()) return captions[value];
   return "(" + std::to_string(value) + ")";
 }
 
@@ -62,27 +60,14 @@ std::string PatientName(const TClientRecord& r) {
 }
 
 std::string FeatureList(const TClientRecord& r) {
-  std::string other = "Other";
-  if (const std::string text = ReadTextFieldUtf8(r.OtherText); !text.empty()) other += "(" + text + ")";
-  const std::pair<std::int32_t, std::string> features[] = {
-      {r.DirectMic, "Directional Mic"},
-      {r.MultiProgram, "Multi-program"},
-      {r.MultiChannel, "Multi-channel"},
-      {r.TCoil, "T-Coil"},
-      {r.RemoteControl, "Remote Control"},
-      {r.MultipleMic, "Multiple Mic"},
-      {r.PeakClip, "Peak Clipping"},
-      {r.CompLimit, "Compression Limiting"},
-      {r.TILL, "TILL"},
-      {r.WDRC, "WDRC"},
-      {r.BILL, "BILL"},
-      {r.Other, other},
-  };
   std::string list;
-  for (const auto& [flag, text] : features) {
-    if (flag != 1) continue;  // a flag is 0 or 1; anything else is not a mark
+  for (const THearingAidFeature& feature : HearingAidFeatures) {
+    if (r.*feature.Flag != 1) continue;  // a flag is 0 or 1; anything else is not a mark
     if (!list.empty()) list += ", ";
-    list += text;
+    list += feature.Caption;
+    if (feature.Flag == &TClientRecord::Other) {
+      if (const std::string text = ReadTextFieldUtf8(r.OtherText); !text.empty()) list += "(" + text + ")";
+    }
   }
   return list;
 }
@@ -256,8 +241,8 @@ void TfmPrintReport::PrintHearingAidBlock(const TSurface& paper) {
   c.TextOut(lx, Trunc(h * 0.335), "Make: " + ReadTextFieldUtf8(r.LeftEarMake));
   c.TextOut(rx, Trunc(h * 0.35), "Model: " + ReadTextFieldUtf8(r.RightEarModel));
   c.TextOut(lx, Trunc(h * 0.35), "Model :" + ReadTextFieldUtf8(r.LeftEarModel));
-  c.TextOut(rx, Trunc(h * 0.365), "Type: " + Caption(r.RightEarHAType, AidTypeCaptions));
-  c.TextOut(lx, Trunc(h * 0.365), "Type: " + Caption(r.LeftEarHAType, AidTypeCaptions));
+  c.TextOut(rx, Trunc(h * 0.365), "Type: " + Caption(r.RightEarHAType, HearingAidTypes));
+  c.TextOut(lx, Trunc(h * 0.365), "Type: " + Caption(r.LeftEarHAType, HearingAidTypes));
   c.TextOut(rx, Trunc(h * 0.38), "Serial #: " + ReadTextFieldUtf8(r.RightEarSerial));
   c.TextOut(lx, Trunc(h * 0.38), "Serial #: " + ReadTextFieldUtf8(r.LeftEarSerial));
   c.TextOut(rx, Trunc(h * 0.395), "Fit Date: " + ReadTextFieldUtf8(r.RightEarFitDate));
