@@ -80,7 +80,7 @@ TfmClientEdit::TfmClientEdit(QWidget* parent) : TPageForm(parent) {
     RadioButtons[k]->setObjectName(QStringLiteral("RadioButton%1").arg(k + 1));
     // Every way of choosing (mouse, Space, arrow keys) stores the answer.
     connect(RadioButtons[k], &QRadioButton::toggled, this, [this](bool checked) {
-      if (checked) Guarded([this] { RadioButton7Click(); });
+      if (checked) Guarded([this] { AnswerRadioButtonClick(); });
     });
   }
 
@@ -137,7 +137,7 @@ void TfmClientEdit::StoreAnswer() {
   if (checked >= 0) answer = static_cast<char>('A' + checked);
 }
 
-void TfmClientEdit::RadioButton7Click() {
+void TfmClientEdit::AnswerRadioButtonClick() {
   if (Filling) return;
   StoreAnswer();
   MarkModified();

@@ -1,4 +1,5 @@
-// The patient's own questionnaire page: one question per screen.
+// ClntEdit: TfmClientEdit, the patient's own questionnaire page: one question
+// per screen.
 #pragma once
 
 #include <array>
@@ -28,7 +29,9 @@ class TfmClientEdit : public TPageForm {
   void LayOut();
   void ShowItem();
   void StoreAnswer();
-  void RadioButton7Click();
+  // The one handler of the seven answer buttons (the designer named it
+  // RadioButton7Click, after the last).
+  void AnswerRadioButtonClick();
   void CheckHearsWellClick();
   void NextButtonClick();
   void PrevButtonClick();

@@ -1,4 +1,5 @@
-// The demographics page: who the patient is and his or her experience of aids.
+// Page1: TfmClientInfo, the demographics page: who the patient is and his or
+// her experience of hearing aids.
 #pragma once
 
 #include <array>

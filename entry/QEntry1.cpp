@@ -108,7 +108,7 @@ void TfmBatchEntry::FormCreate() {
       // Answers go in with the mouse; the keyboard stays in the description boxes.
       button->setFocusPolicy(Qt::NoFocus);
       connect(button, &QToolButton::clicked, this,
-              [this, r, c](bool down) { Guarded([&] { SpeedButton1Click(r, c, down); }); });
+              [this, r, c](bool down) { Guarded([&] { AnswerButtonClick(r, c, down); }); });
       AnswerButtons[r * AnswerColumns + c] = button;
     }
     if (r == TelephoneItem - 1) {
@@ -145,7 +145,7 @@ void TfmBatchEntry::ControlChange() {
   if (!Filling) MarkModified();
 }
 
-void TfmBatchEntry::SpeedButton1Click(int row, int column, bool down) {
+void TfmBatchEntry::AnswerButtonClick(int row, int column, bool down) {
   // A row is one group in which every button may be up: the button just put
   // down raises the one that was down before.
   if (down)

@@ -1,4 +1,5 @@
-// The clinician's data-entry page: the answer grid and the hearing aids.
+// QEntry1: TfmBatchEntry, the clinician's data-entry page: the answer grid
+// and the hearing aids.
 #pragma once
 
 #include <array>
@@ -44,7 +45,9 @@ class TfmBatchEntry : public TPageForm {
                        const char* ear);
   void LayOut();
   void LayOutEar(const TEarControls& ear, int left, int top, int width, int height, double groupFont);
-  void SpeedButton1Click(int row, int column, bool down);
+  // The one handler of all 105 answer buttons (the designer named it
+  // SpeedButton1Click, after the first).
+  void AnswerButtonClick(int row, int column, bool down);
   void ControlChange();
 
   QToolButton* AnswerButton(int row, int column) const { return AnswerButtons[row * AnswerColumns + column]; }

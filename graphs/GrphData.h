@@ -1,4 +1,4 @@
-// The graph page: the patient's scores against the norms, beside up to three
+// GrphData: TfmGraphData, the graph page: the patient's scores against the norms, beside up to three
 // comparison files. Two views on one paint box (the scores view: score chart,
 // score table and response pattern; the items view: the item chart) and a
 // column of three buttons on the right.

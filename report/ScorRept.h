@@ -1,4 +1,4 @@
-// The printed report: never shown, it owns the printing routines. One page
+// ScorRept: TfmPrintReport, the printed report: never shown, it owns the printing routines. One page
 // per copy, every position a fraction of the printer's page, so that the page
 // keeps its layout and its text sizes on every paper size and orientation.
 #pragma once

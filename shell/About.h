@@ -1,4 +1,4 @@
-// The about box of the Help menu.
+// About: TfmAboutScreen, the about box of the Help menu.
 #pragma once
 
 #include <QDialog>

@@ -1,3 +1,4 @@
+// Forms: the program's forms, made once at start and kept for the whole run.
 #pragma once
 
 namespace vorn {

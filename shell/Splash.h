@@ -1,4 +1,5 @@
-// The splash screen that stands while the program starts.
+// Splash: TfmSplashScreen, the splash screen that stands while the program
+// starts.
 #pragma once
 
 #include <QTimer>

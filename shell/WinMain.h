@@ -1,4 +1,4 @@
-// The main window: menu, tool bar, status bar and the page area in which the
+// WinMain: TfmWinMain, the main window: menu, tool bar, status bar and the page area in which the
 // four pages are shown one at a time; the file commands and the settings file.
 #pragma once
 
