@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
@@ -129,13 +130,32 @@ TEST(ScoringTest, ScoringTwiceGivesIdenticalBytesAndClearsOldResults) {
   EXPECT_EQ(r.Scores[0].Missing, 0);
 }
 
-TEST(ScoringTest, ItemTableFollowsTheQuestionnaire) {
+// Each item alone answered "A" ("Not at All"): it counts in its own subscale
+// and the global score only, and a reversed item scores 7, the others 1. The
+// response pattern marks the same items as reversed.
+TEST(ScoringTest, EachItemScoresInItsSubscaleAndReversedItemsScoreTheOtherWay) {
+  const struct {
+    int Block;
+    bool Reversed;
+  } items[ItemCount] = {{BSBlock, false}, {NFBlock, true},  {BSBlock, false}, {PIBlock, true},  {BSBlock, false},
+                        {BSBlock, false}, {NFBlock, true},  {PIBlock, false}, {BSBlock, false}, {BSBlock, false},
+                        {NFBlock, false}, {SCBlock, false}, {PIBlock, true},  {SCBlock, false}, {SCBlock, false}};
   InitItemTable();
-  const char* codes = "BS NF BS PI BS BS NF PI BS BS NF SC PI SC SC";
-  for (int n = 0; n < ItemCount; ++n) {
-    EXPECT_EQ(ItemTable[n].Subscale, std::string(codes + 3 * n, 2)) << "item " << n + 1;
-    EXPECT_EQ(ItemTable[n].Reversed, n == 1 || n == 3 || n == 6 || n == 12) << "item " << n + 1;
-    EXPECT_FALSE(ItemTable[n].Wording.empty());
+  for (int n = 1; n <= ItemCount; ++n) {
+    SCOPED_TRACE("item " + std::to_string(n));
+    TClientRecord r;
+    std::memset(&r, 0, sizeof r);
+    std::memset(r.Responses, ' ', ItemCount);
+    r.Responses[n - 1] = 'A';
+    ScoreRecord(r);
+    const float expected = items[n - 1].Reversed ? 7.0f : 1.0f;
+    EXPECT_EQ(r.ItemScores[n - 1], expected);
+    for (int b = 0; b < ScoreBlockCount; ++b) {
+      const bool counted = b == GlobalBlock || b == items[n - 1].Block;
+      EXPECT_EQ(r.Scores[b].Count, counted ? 1 : 0) << ScoreBlockName(b);
+      EXPECT_EQ(r.Scores[b].Mean, counted ? expected : 0.0f) << ScoreBlockName(b);
+    }
+    EXPECT_EQ(IsReversedItem(n), items[n - 1].Reversed);
   }
   EXPECT_STREQ(ScoreBlockName(GlobalBlock), "Global");
   EXPECT_STREQ(ScoreBlockName(SCBlock), "Service and Cost");

@@ -14,8 +14,10 @@
 #include "core/TextFields.h"
 #include "graphs/Comparisons.h"
 #include "graphs/GrphData.h"
+#include "graphs/ItemChart.h"
 #include "graphs/ResponsePattern.h"
 #include "graphs/ScoreChart.h"
+#include "graphs/ScoreTable.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/WorkArea.h"
 #include "shell/AppState.h"
@@ -234,7 +236,41 @@ TEST_F(GraphPageTest, TheScoresViewOnRealPixels) {
   EXPECT_GT(red, 20);
 }
 
-TEST_F(GraphPageTest, FilesOfRandomBytesDrawWithoutFault) {
+// Every coordinate a chart draws at is saturated: within the limit, give or
+// take the marks' own sizes, which are far smaller than the surface.
+void ExpectWithinTheCoordinateLimit(const RecordingCanvas& canvas, int margin) {
+  const auto within = [&](int value) {
+    return value >= -CoordinateLimit - margin && value <= CoordinateLimit + margin;
+  };
+  for (const TDrawnPrimitive& drawn : canvas.Drawn) {
+    for (const TPoint& p : drawn.Points) ASSERT_TRUE(within(p.X) && within(p.Y)) << p.X << ", " << p.Y;
+    ASSERT_TRUE(within(drawn.Rect.Left) && within(drawn.Rect.Top) && within(drawn.Rect.Right) &&
+                within(drawn.Rect.Bottom));
+  }
+}
+
+TEST_F(GraphPageTest, FilesOfRandomBytesDrawWithinTheCoordinateLimitAndLeaveNothingBehind) {
+  for (const char* answers : {"AAAAAAAAAAAAAAA", "BBBBBBBBBBBBBBB", "GGGGGGGGGGGGGGG"}) {
+    ComparisonStore.Take(SummaryOf("OTHER.VRN", Answered(answers)));
+  }
+  const TClientRecord saneRecord = ClientRecord;
+  const TComparisonStore saneStore = ComparisonStore;
+  // One canvas state carried from paint to paint, as the paint box carries it.
+  TCanvasState state;
+  const auto paintBothViews = [&] {
+    std::vector<QImage> views;
+    for (int view : {0, 1}) {
+      Page->ShowItems = view;
+      QImage image(640, 480, QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      Page->PaintView(painter, 640, 480, state);
+      views.push_back(image);
+    }
+    return views;
+  };
+  const std::vector<QImage> before = paintBothViews();
+
   std::mt19937 random(20240314);
   const auto randomRecord = [&] {
     TClientRecord record;
@@ -251,10 +287,24 @@ TEST_F(GraphPageTest, FilesOfRandomBytesDrawWithoutFault) {
     ClientRecord.ItemScores[round % 15] = wild[(round + 1) % 4];
     ComparisonStore.Clear();
     for (int i = 0; i < 3; ++i) ComparisonStore.Take(SummaryOf("RANDOM.VRN", randomRecord()));
-    Page->ShowItems = round % 2;
-    Paint(640, 480);
+
+    RecordingCanvas recording;
+    const TSurface screen = ScreenSurface(recording, 640, 480, 1920);
+    const TChartInputs inputs{ClientRecord, ComparisonStore, "RANDOM.VRN",
+                              CostSettingMismatchOf(ComparisonStore, ClientRecord)};
+    DrawScoreChart(screen, inputs);
+    DrawScoreTable(screen, inputs);
+    DrawResponsePattern(screen, inputs);
+    DrawItemChart(screen, inputs);
+    ExpectWithinTheCoordinateLimit(recording, 640 + 480);
+    paintBothViews();
   }
-  SUCCEED();
+
+  ClientRecord = saneRecord;
+  ComparisonStore = saneStore;
+  const std::vector<QImage> after = paintBothViews();
+  EXPECT_TRUE(after[0] == before[0]) << "scores view";
+  EXPECT_TRUE(after[1] == before[1]) << "items view";
 }
 
 }  // namespace
