@@ -10,8 +10,8 @@
 namespace vorn {
 
 struct ScoreOptions {
-  bool Stored = false;    // print the blocks as the file stores them
-  bool Identify = false;  // add the patient's names, ID and birth date
+  bool Stored = false;                 // print the blocks as the file stores them
+  bool Identify = false;               // add the patient's names, ID and birth date
   std::optional<std::string> KeyFile;  // --anonymise: pseudonyms under the key in this file
 };
 

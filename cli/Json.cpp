@@ -27,7 +27,7 @@ class Parser {
     return value;
   }
 
-  std::vector<std::string> Keys;  // the keys being read, outermost first
+  std::vector<std::string> Keys;  // the keys of the values being read, outermost first
 
  private:
   [[noreturn]] void Fail(const std::string& message) { throw ParseFailure{Pos, message}; }
@@ -100,12 +100,13 @@ class Parser {
       Expect(':');
       SkipSpace();
       object.Members.emplace_back(key, Value(depth + 1));
-      Keys.pop_back();
       SkipSpace();
       if (Peek() == '}') break;
       if (Peek() != ',') Fail("expected ',' or '}'");
+      Keys.pop_back();
       ++Pos;
     }
+    Keys.pop_back();
     ++Pos;
   }
 
@@ -158,7 +159,10 @@ class Parser {
     unsigned value = 0;
     for (int i = 0; i < 4; ++i, ++Pos) {
       char c = Peek();
-      int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int digit = c >= '0' && c <= '9'   ? c - '0'
+                  : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                  : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                         : -1;
       if (digit < 0) Fail("expected four hex digits after \\u");
       value = value * 16 + static_cast<unsigned>(digit);
     }
@@ -213,8 +217,7 @@ class Parser {
         continue;
       }
       std::size_t start = Pos;
-      while (!AtEnd() && Text[Pos] != '"' && Text[Pos] != '\\' && static_cast<unsigned char>(Text[Pos]) >= 0x20)
-        ++Pos;
+      while (!AtEnd() && Text[Pos] != '"' && Text[Pos] != '\\' && static_cast<unsigned char>(Text[Pos]) >= 0x20) ++Pos;
       std::string_view run = Text.substr(start, Pos - start);
       if (!IsValidUtf8(run)) {
         Pos = start;
@@ -236,7 +239,7 @@ std::string Where(std::string_view text, std::size_t pos, const std::vector<std:
   std::size_t lineStart = text.substr(0, pos).rfind('\n');
   std::size_t column = lineStart == std::string_view::npos ? pos + 1 : pos - lineStart;
   std::string where = "line " + std::to_string(line) + ", column " + std::to_string(column);
-  if (!keys.empty()) where += ", in \"" + keys.back() + "\"";
+  if (!keys.empty()) where += ", near \"" + keys.back() + "\"";
   return where;
 }
 

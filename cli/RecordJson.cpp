@@ -25,37 +25,73 @@ struct FieldInfo {
   std::size_t Size;
 };
 
-#define VORN_FIELD(kind, field) {#field, FieldKind::kind, offsetof(TClientRecord, field), sizeof(TClientRecord::field)}
+#define VORN_FIELD(kind, field) \
+  { #field, FieldKind::kind, offsetof(TClientRecord, field), sizeof(TClientRecord::field) }
 // Every field before the score blocks, in file order.
 constexpr FieldInfo Fields[] = {
-    VORN_FIELD(Text, FileMark),        VORN_FIELD(Text, LastName),       VORN_FIELD(Text, FirstName),
-    VORN_FIELD(Text, MI),              VORN_FIELD(Text, DOB),            VORN_FIELD(Text, ID),
-    VORN_FIELD(Text, Clinician),       VORN_FIELD(Text, TestDate),       VORN_FIELD(Text, Comments),
-    VORN_FIELD(Int, CHAE),             VORN_FIELD(Int, THAE),            VORN_FIELD(Int, DHAU),
-    VORN_FIELD(Int, HDU),              VORN_FIELD(Int, OmitCostItem),    VORN_FIELD(Text, RightEarMake),
-    VORN_FIELD(Text, RightEarModel),   VORN_FIELD(Int, RightEarHAType),  VORN_FIELD(Text, RightEarSerial),
-    VORN_FIELD(Text, RightEarFitDate), VORN_FIELD(Text, LeftEarMake),    VORN_FIELD(Text, LeftEarModel),
-    VORN_FIELD(Bytes, Padding495),     VORN_FIELD(Int, LeftEarHAType),   VORN_FIELD(Text, LeftEarSerial),
-    VORN_FIELD(Text, LeftEarFitDate),  VORN_FIELD(Bytes, Padding527),    VORN_FIELD(Int, Binaural),
-    VORN_FIELD(Int, DirectMic),        VORN_FIELD(Int, MultiProgram),    VORN_FIELD(Int, MultiChannel),
-    VORN_FIELD(Int, TCoil),            VORN_FIELD(Int, RemoteControl),   VORN_FIELD(Int, MultipleMic),
-    VORN_FIELD(Int, PeakClip),         VORN_FIELD(Int, CompLimit),       VORN_FIELD(Int, TILL),
-    VORN_FIELD(Int, WDRC),             VORN_FIELD(Int, BILL),            VORN_FIELD(Int, Other),
-    VORN_FIELD(Text, OtherText),       VORN_FIELD(Int, HearsWell),       VORN_FIELD(Bytes, Reserved),
-    VORN_FIELD(Letters, Responses),    VORN_FIELD(Bytes, EndByte),
+    VORN_FIELD(Text, FileMark),
+    VORN_FIELD(Text, LastName),
+    VORN_FIELD(Text, FirstName),
+    VORN_FIELD(Text, MI),
+    VORN_FIELD(Text, DOB),
+    VORN_FIELD(Text, ID),
+    VORN_FIELD(Text, Clinician),
+    VORN_FIELD(Text, TestDate),
+    VORN_FIELD(Text, Comments),
+    VORN_FIELD(Int, CHAE),
+    VORN_FIELD(Int, THAE),
+    VORN_FIELD(Int, DHAU),
+    VORN_FIELD(Int, HDU),
+    VORN_FIELD(Int, OmitCostItem),
+    VORN_FIELD(Text, RightEarMake),
+    VORN_FIELD(Text, RightEarModel),
+    VORN_FIELD(Int, RightEarHAType),
+    VORN_FIELD(Text, RightEarSerial),
+    VORN_FIELD(Text, RightEarFitDate),
+    VORN_FIELD(Text, LeftEarMake),
+    VORN_FIELD(Text, LeftEarModel),
+    VORN_FIELD(Bytes, Padding495),
+    VORN_FIELD(Int, LeftEarHAType),
+    VORN_FIELD(Text, LeftEarSerial),
+    VORN_FIELD(Text, LeftEarFitDate),
+    VORN_FIELD(Bytes, Padding527),
+    VORN_FIELD(Int, Binaural),
+    VORN_FIELD(Int, DirectMic),
+    VORN_FIELD(Int, MultiProgram),
+    VORN_FIELD(Int, MultiChannel),
+    VORN_FIELD(Int, TCoil),
+    VORN_FIELD(Int, RemoteControl),
+    VORN_FIELD(Int, MultipleMic),
+    VORN_FIELD(Int, PeakClip),
+    VORN_FIELD(Int, CompLimit),
+    VORN_FIELD(Int, TILL),
+    VORN_FIELD(Int, WDRC),
+    VORN_FIELD(Int, BILL),
+    VORN_FIELD(Int, Other),
+    VORN_FIELD(Text, OtherText),
+    VORN_FIELD(Int, HearsWell),
+    VORN_FIELD(Bytes, Reserved),
+    VORN_FIELD(Letters, Responses),
+    VORN_FIELD(Bytes, EndByte),
 };
 #undef VORN_FIELD
 static_assert(offsetof(TClientRecord, EndByte) + 1 == offsetof(TClientRecord, Scores));
 
 constexpr const char* BlockParts[] = {"Count", "Missing", "Total", "Mean"};
 
-char* At(TClientRecord& r, std::size_t offset) { return reinterpret_cast<char*>(&r) + offset; }
-const char* At(const TClientRecord& r, std::size_t offset) { return reinterpret_cast<const char*>(&r) + offset; }
+char* At(TClientRecord& r, std::size_t offset) {
+  return reinterpret_cast<char*>(&r) + offset;
+}
+const char* At(const TClientRecord& r, std::size_t offset) {
+  return reinterpret_cast<const char*>(&r) + offset;
+}
 
 std::string ScoreKey(int block, const char* part) {
   return "Scores[" + std::to_string(block) + "]." + part;
 }
-std::string ItemKey(int item) { return "ItemScores[" + std::to_string(item) + "]"; }
+std::string ItemKey(int item) {
+  return "ItemScores[" + std::to_string(item) + "]";
+}
 
 std::uint32_t RealBits(float value) {
   std::uint32_t bits;
@@ -149,7 +185,9 @@ class RecordDumper {
 
 // ---- Undump ----
 
-[[noreturn]] void Fail(const std::string& key, const std::string& message) { throw RecordJsonError{key, message}; }
+[[noreturn]] void Fail(const std::string& key, const std::string& message) {
+  throw RecordJsonError{key, message};
+}
 
 const JsonValue* Find(const JsonValue& object, std::string_view key) {
   for (const auto& [name, value] : object.Members)
@@ -266,8 +304,7 @@ class RecordReader {
     std::string tail = HexBytes(Member(*Tails, key, tailKey), tailKey);
     if (text.find('\0') != std::string::npos) Fail(key, "holds a zero character, which would end the text");
     if (text.size() > width)
-      Fail(key, "is " + std::to_string(text.size()) + " bytes long, longer than its field of " +
-                    std::to_string(width));
+      Fail(key, "is " + std::to_string(text.size()) + " bytes long, longer than its field of " + std::to_string(width));
     if (!tail.empty() && text.size() + 1 + tail.size() > width)
       Fail(tailKey, "does not fit behind the text: the field holds " + std::to_string(width) +
                         " bytes; empty the tail, or shorten it, when the text grows");
@@ -347,7 +384,8 @@ std::string RecordJson(const TClientRecord& record) {
 
 std::optional<RecordJsonError> RecordFromJson(std::string_view json, TClientRecord& record) {
   std::variant<JsonValue, JsonError> parsed = ParseJson(json);
-  if (const JsonError* error = std::get_if<JsonError>(&parsed)) return RecordJsonError{"", "is not valid JSON at " + error->Where + ": " + error->Message};
+  if (const JsonError* error = std::get_if<JsonError>(&parsed))
+    return RecordJsonError{"", "is not valid JSON at " + error->Where + ": " + error->Message};
   TClientRecord incoming = record;
   try {
     RecordReader(std::get<JsonValue>(parsed), incoming).Read();

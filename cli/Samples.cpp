@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "cli/Format.h"
-
 #include "core/ClientRecord.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"

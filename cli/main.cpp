@@ -170,9 +170,9 @@ int Run(int argc, char** argv) {
       std::printf("vorn-cli %s\n", VORN_VERSION);
       return 0;
     }
-    static const std::map<std::string, int (*)(int, char**)> Commands = {
-        {"score", Score},   {"dump", Dump},     {"undump", Undump},
-        {"report", Report}, {"sample", Sample}, {"help", HelpCommand}};
+    static const std::map<std::string, int (*)(int, char**)> Commands = {{"score", Score},   {"dump", Dump},
+                                                                         {"undump", Undump}, {"report", Report},
+                                                                         {"sample", Sample}, {"help", HelpCommand}};
     auto found = Commands.find(command);
     if (found == Commands.end()) throw UsageError{command.empty() ? "" : "unknown command " + command};
     return found->second(argc, argv);
