@@ -93,13 +93,13 @@ class Parser {
       if (Peek() != '"') Fail("expected a key in double quotes");
       std::string key = String();
       bool seen = std::any_of(object.Members.begin(), object.Members.end(),
-                              [&key](const auto& member) { return member.first == key; });
+                              [&key](const JsonMember& member) { return member.Key == key; });
       if (seen) Fail("the key \"" + key + "\" appears twice");
       Keys.push_back(key);
       SkipSpace();
       Expect(':');
       SkipSpace();
-      object.Members.emplace_back(key, Value(depth + 1));
+      object.Members.push_back({key, Value(depth + 1)});
       SkipSpace();
       if (Peek() == '}') break;
       if (Peek() != ',') Fail("expected ',' or '}'");

@@ -4,11 +4,12 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
 namespace vorn {
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Kind { Null, Bool, Number, String, Array, Object };
@@ -16,7 +17,12 @@ struct JsonValue {
   bool Bool = false;
   std::string Text;  // a string's UTF-8, or a number as written
   std::vector<JsonValue> Items;
-  std::vector<std::pair<std::string, JsonValue>> Members;  // in the order written, keys unique
+  std::vector<JsonMember> Members;  // in the order written, keys unique
+};
+
+struct JsonMember {
+  std::string Key;
+  JsonValue Value;
 };
 
 struct JsonError {

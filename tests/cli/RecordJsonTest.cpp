@@ -124,9 +124,9 @@ TEST(RecordJsonTest, TheJsonReaderIsStrict) {
   ASSERT_TRUE(std::holds_alternative<JsonValue>(parsed));
   const JsonValue& value = std::get<JsonValue>(parsed);
   ASSERT_EQ(value.Members.size(), 3u);
-  EXPECT_EQ(value.Members[0].second.Text, "a\u00e9\U0001F600/");
-  EXPECT_EQ(value.Members[1].second.Text, "-1.5e+3");
-  EXPECT_EQ(value.Members[2].second.Items.size(), 2u);
+  EXPECT_EQ(value.Members[0].Value.Text, "a\u00e9\U0001F600/");
+  EXPECT_EQ(value.Members[1].Value.Text, "-1.5e+3");
+  EXPECT_EQ(value.Members[2].Value.Items.size(), 2u);
 }
 
 }  // namespace
