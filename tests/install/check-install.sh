@@ -19,7 +19,7 @@ if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$pre
 "$(dirname "$0")/check-man-pages.sh" "$prefix/share/man/man1/vorn.1.gz" "$prefix/share/man/man1/vorn-cli.1.gz"
 "$(dirname "$0")/check-completion.sh" "$prefix"
 # What the README runs after installing, so that a double-click opens a patient file.
-update-mime-database "$prefix/share/mime"
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1
 [ -e "$prefix/share/mime/application/x-vorn-patient.xml" ] || { echo "file type not registered"; exit 1; }
 update-desktop-database "$prefix/share/applications"
 grep -q 'application/x-vorn-patient=vorn.desktop' "$prefix/share/applications/mimeinfo.cache" ||
