@@ -1,8 +1,16 @@
 #include "cli/Commands.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <cmath>
+#include <iostream>
+#include <iterator>
 #include <optional>
 
 #include "cli/Format.h"
+#include "cli/RecordJson.h"
+#include "core/AtomicFile.h"
 #include "core/ClientRecord.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"
@@ -11,9 +19,14 @@
 namespace vorn {
 namespace {
 
+// A key longer than this is surely the wrong file.
+constexpr std::size_t KeyFileLimit = 1 << 16;
+// A dump is a few kilobytes; anything far larger is not one.
+constexpr std::size_t DumpLimit = 1 << 20;
+
 std::string ScoreHeader(const ScoreOptions& options) {
   std::string header = "file";
-  if (options.Identify) header += ",last_name,first_name,mi,id";
+  if (options.Identify) header += ",last_name,first_name,mi,id,birth_date";
   header += ",test_date,omit_cost,hears_well";
   for (const char* block : {"global", "bs", "sc", "nf", "pi"})
     for (const char* part : {"_mean", "_count", "_missing"}) header += std::string(",") + block + part;
@@ -21,24 +34,28 @@ std::string ScoreHeader(const ScoreOptions& options) {
   return header + "\n";
 }
 
-std::string ScoreRow(const std::string& file, const TClientRecord& r, const ScoreOptions& options) {
-  std::string row = CsvField(file);
+// A stored real that is not a finite number has no CSV number: an empty field.
+std::string CsvReal(float value) {
+  return std::isfinite(value) ? FormatReal(value) : "";
+}
+
+std::string ScoreRow(const std::string& fileColumn, const TClientRecord& r, const ScoreOptions& options) {
+  std::string row = CsvField(fileColumn);
   auto add = [&row](const std::string& field) { row += "," + field; };
   if (options.Identify) {
-    add(CsvField(ReadTextFieldUtf8(r.LastName)));
-    add(CsvField(ReadTextFieldUtf8(r.FirstName)));
-    add(CsvField(ReadTextFieldUtf8(r.MI)));
-    add(CsvField(ReadTextFieldUtf8(r.ID)));
+    for (const std::string& text : {ReadTextFieldUtf8(r.LastName), ReadTextFieldUtf8(r.FirstName),
+                                    ReadTextFieldUtf8(r.MI), ReadTextFieldUtf8(r.ID), ReadTextFieldUtf8(r.DOB)})
+      add(CsvField(text));
   }
   add(CsvField(ReadTextFieldUtf8(r.TestDate)));
   add(std::to_string(r.OmitCostItem));
   add(std::to_string(r.HearsWell));
   for (const TScoreBlock& block : r.Scores) {
-    add(FormatReal(block.Mean));
+    add(CsvReal(block.Mean));
     add(std::to_string(block.Count));
     add(std::to_string(block.Missing));
   }
-  for (float item : r.ItemScores) add(FormatReal(item));
+  for (float item : r.ItemScores) add(CsvReal(item));
   return row + "\n";
 }
 
@@ -46,86 +63,51 @@ void Write(std::FILE* out, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), out);
 }
 
-class JsonObjectWriter {
- public:
-  void Raw(const char* key, const std::string& value) {
-    Body += (Body.empty() ? "  " : ",\n  ") + JsonString(key) + ": " + value;
-  }
-  void Int(const char* key, std::int32_t value) { Raw(key, std::to_string(value)); }
-  template <std::size_t N>
-  void Text(const char* key, const char (&field)[N]) {
-    Raw(key, JsonString(ReadTextFieldUtf8(field)));
-  }
-  std::string Finish() const { return "{\n" + Body + "\n}\n"; }
-
- private:
-  std::string Body;
-};
-
-std::string ScoreBlockJson(const TScoreBlock& b) {
-  return "{\"Count\": " + std::to_string(b.Count) + ", \"Missing\": " + std::to_string(b.Missing) +
-         ", \"Total\": " + std::to_string(b.Total) + ", \"Mean\": " + JsonReal(b.Mean) + "}";
+std::string BaseName(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string HexBytes(const std::uint8_t* bytes, std::size_t size) {
-  static constexpr char Digits[] = "0123456789abcdef";
-  std::string hex;
-  for (std::size_t i = 0; i < size; ++i) {
-    hex += Digits[bytes[i] >> 4];
-    hex += Digits[bytes[i] & 15];
-  }
-  return hex;
+// HMAC-SHA256 of the file's name (without its folder, so that the same file
+// gets the same pseudonym however it was named on the command line).
+std::string Pseudonym(const std::string& key, const std::string& file) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  std::string name = BaseName(file);
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(name.data()),
+       name.size(), digest, &length);
+  return HexDigits(std::string_view(reinterpret_cast<const char*>(digest), length));
 }
 
-std::string RecordJson(const TClientRecord& r) {
-  JsonObjectWriter json;
-  json.Text("FileMark", r.FileMark);
-  json.Text("LastName", r.LastName);
-  json.Text("FirstName", r.FirstName);
-  json.Text("MI", r.MI);
-  json.Text("DOB", r.DOB);
-  json.Text("ID", r.ID);
-  json.Text("Clinician", r.Clinician);
-  json.Text("TestDate", r.TestDate);
-  json.Text("Comments", r.Comments);
-  json.Int("CHAE", r.CHAE);
-  json.Int("THAE", r.THAE);
-  json.Int("DHAU", r.DHAU);
-  json.Int("HDU", r.HDU);
-  json.Int("OmitCostItem", r.OmitCostItem);
-  json.Text("RightEarMake", r.RightEarMake);
-  json.Text("RightEarModel", r.RightEarModel);
-  json.Int("RightEarHAType", r.RightEarHAType);
-  json.Text("RightEarSerial", r.RightEarSerial);
-  json.Text("RightEarFitDate", r.RightEarFitDate);
-  json.Text("LeftEarMake", r.LeftEarMake);
-  json.Text("LeftEarModel", r.LeftEarModel);
-  json.Int("LeftEarHAType", r.LeftEarHAType);
-  json.Text("LeftEarSerial", r.LeftEarSerial);
-  json.Text("LeftEarFitDate", r.LeftEarFitDate);
-  json.Int("Binaural", r.Binaural);
-  json.Int("DirectMic", r.DirectMic);
-  json.Int("MultiProgram", r.MultiProgram);
-  json.Int("MultiChannel", r.MultiChannel);
-  json.Int("TCoil", r.TCoil);
-  json.Int("RemoteControl", r.RemoteControl);
-  json.Int("MultipleMic", r.MultipleMic);
-  json.Int("PeakClip", r.PeakClip);
-  json.Int("CompLimit", r.CompLimit);
-  json.Int("TILL", r.TILL);
-  json.Int("WDRC", r.WDRC);
-  json.Int("BILL", r.BILL);
-  json.Int("Other", r.Other);
-  json.Text("OtherText", r.OtherText);
-  json.Int("HearsWell", r.HearsWell);
-  json.Raw("Reserved", JsonString(HexBytes(r.Reserved, sizeof r.Reserved)));
-  json.Raw("Responses", JsonString(Cp1252ToUtf8(std::string_view(r.Responses, sizeof r.Responses))));
-  std::string scores, items;
-  for (const TScoreBlock& block : r.Scores) scores += (scores.empty() ? "" : ", ") + ScoreBlockJson(block);
-  for (float item : r.ItemScores) items += (items.empty() ? "" : ", ") + JsonReal(item);
-  json.Raw("Scores", "[" + scores + "]");
-  json.Raw("ItemScores", "[" + items + "]");
-  return json.Finish();
+std::optional<std::string> ReadKey(const std::string& file, std::FILE* err) {
+  std::string key;
+  try {
+    key = ReadFileStart(file, KeyFileLimit + 1);
+  } catch (const EFileError& error) {
+    std::fprintf(err, "vorn-cli: key file %s: %s\n", MessagePath(file).c_str(), error.Reason.c_str());
+    return std::nullopt;
+  }
+  const char* problem = key.empty() ? "is empty" : key.size() > KeyFileLimit ? "is longer than 64 KiB" : nullptr;
+  if (!problem) return key;
+  std::fprintf(err, "vorn-cli: key file %s: %s\n", MessagePath(file).c_str(), problem);
+  return std::nullopt;
+}
+
+std::optional<std::string> ReadDump(const std::string& file, std::FILE* err) {
+  try {
+    std::string text;
+    if (file == "-") {
+      text.assign(std::istreambuf_iterator<char>(std::cin), {});
+      if (std::cin.bad()) throw EFileError(file, "cannot read standard input");
+    } else {
+      text = ReadFileStart(file, DumpLimit + 1);
+    }
+    if (text.size() > DumpLimit) throw EFileError(file, "longer than 1 MiB, too long for a dump of a patient file");
+    return text;
+  } catch (const EFileError& error) {
+    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(file).c_str(), error.Reason.c_str());
+    return std::nullopt;
+  }
 }
 
 }  // namespace
@@ -136,17 +118,19 @@ std::optional<TClientRecord> ReadPatientFile(const std::string& file, std::FILE*
     std::size_t count = ReadRecordFile(file, record);
     if (count < ClientRecordSize) {
       std::fprintf(err, "vorn-cli: %s: the file is %zu bytes long, shorter than a patient file (%zu bytes)\n",
-                   file.c_str(), count, ClientRecordSize);
+                   MessagePath(file).c_str(), count, ClientRecordSize);
       return std::nullopt;
     }
   } catch (const EFileError& error) {
-    std::fprintf(err, "vorn-cli: %s: %s\n", file.c_str(), error.Reason.c_str());
+    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(file).c_str(), error.Reason.c_str());
     return std::nullopt;
   }
   return record;
 }
 
 int RunScore(const ScoreOptions& options, const std::vector<std::string>& files, std::FILE* out, std::FILE* err) {
+  std::optional<std::string> key;
+  if (options.KeyFile && !(key = ReadKey(*options.KeyFile, err))) return 1;
   InitItemTable();
   Write(out, ScoreHeader(options));
   int status = 0;
@@ -157,7 +141,7 @@ int RunScore(const ScoreOptions& options, const std::vector<std::string>& files,
       continue;
     }
     if (!options.Stored) ScoreRecord(*record);
-    Write(out, ScoreRow(file, *record, options));
+    Write(out, ScoreRow(key ? Pseudonym(*key, file) : ValidUtf8(file), *record, options));
   }
   return status;
 }
@@ -166,6 +150,25 @@ int RunDump(const std::string& file, std::FILE* out, std::FILE* err) {
   std::optional<TClientRecord> record = ReadPatientFile(file, err);
   if (!record) return 1;
   Write(out, RecordJson(*record));
+  return 0;
+}
+
+int RunUndump(const std::string& json, const std::string& output, std::FILE* err) {
+  std::optional<std::string> text = ReadDump(json, err);
+  if (!text) return 1;
+  TClientRecord record{};
+  if (std::optional<RecordJsonError> error = RecordFromJson(*text, record)) {
+    std::string subject = error->Key.empty() ? "the dump" : "\"" + error->Key + "\"";
+    std::fprintf(err, "vorn-cli: %s: %s %s; nothing written\n", MessagePath(json).c_str(), subject.c_str(),
+                 error->Message.c_str());
+    return 1;
+  }
+  try {
+    WriteRecordFile(output, record);
+  } catch (const EFileError& error) {
+    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(output).c_str(), error.Reason.c_str());
+    return 1;
+  }
   return 0;
 }
 

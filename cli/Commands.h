@@ -10,8 +10,9 @@
 namespace vorn {
 
 struct ScoreOptions {
-  bool Stored = false;    // print the blocks as the file stores them
-  bool Identify = false;  // add the patient's names and ID
+  bool Stored = false;                 // print the blocks as the file stores them
+  bool Identify = false;               // add the patient's names, ID and birth date
+  std::optional<std::string> KeyFile;  // --anonymise: pseudonyms under the key in this file
 };
 
 // Reads one whole patient file, or says on `err` why it cannot (it cannot be
@@ -21,5 +22,8 @@ std::optional<TClientRecord> ReadPatientFile(const std::string& file, std::FILE*
 // Each returns the exit code: 0, or 1 when a file could not be used.
 int RunScore(const ScoreOptions& options, const std::vector<std::string>& files, std::FILE* out, std::FILE* err);
 int RunDump(const std::string& file, std::FILE* out, std::FILE* err);
+// Reads a dump ("-": standard input) and writes the patient file it describes;
+// nothing is written when any part of the dump is wrong.
+int RunUndump(const std::string& json, const std::string& output, std::FILE* err);
 
 }  // namespace vorn

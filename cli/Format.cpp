@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/TextFields.h"
+
 namespace vorn {
 
 std::string FormatReal(float value) {
@@ -57,6 +59,39 @@ std::string JsonString(std::string_view utf8) {
 
 std::string JsonReal(float value) {
   return std::isfinite(value) ? FormatReal(value) : "null";
+}
+
+std::string HexDigits(std::string_view bytes) {
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::string hex;
+  for (char c : bytes) {
+    auto byte = static_cast<unsigned char>(c);
+    hex += Digits[byte >> 4];
+    hex += Digits[byte & 15];
+  }
+  return hex;
+}
+
+std::string MessagePath(std::string_view path) {
+  std::string out;
+  for (std::size_t pos = 0; pos < path.size();) {
+    std::size_t length = Utf8SequenceLength(path.substr(pos));
+    auto byte = static_cast<unsigned char>(path[pos]);
+    if (length > 1 || (length == 1 && byte >= 0x20 && byte != 0x7f)) {
+      out.append(path.substr(pos, length));
+      pos += length;
+      continue;
+    }
+    char escape[8];
+    if (byte == '\n' || byte == '\t' || byte == '\r') {
+      std::snprintf(escape, sizeof escape, "\\%c", byte == '\n' ? 'n' : byte == '\t' ? 't' : 'r');
+    } else {
+      std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+    }
+    out += escape;
+    ++pos;
+  }
+  return out;
 }
 
 }  // namespace vorn

@@ -19,4 +19,11 @@ std::string JsonString(std::string_view utf8);
 // A JSON number for a real; null where JSON has no number for it.
 std::string JsonReal(float value);
 
+// Two lower-case hex digits per byte.
+std::string HexDigits(std::string_view bytes);
+
+// A path for a one-line message: line breaks and other control characters,
+// and bytes that are not UTF-8, written as C escapes ("\n", "\xff").
+std::string MessagePath(std::string_view path);
+
 }  // namespace vorn

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "cli/Commands.h"
+#include "cli/Format.h"
 #include "core/ClientRecord.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"
@@ -75,7 +76,7 @@ int RunReport(const ReportOptions& options, std::FILE* err) {
     TfmPrintReport report;
     report.PrintReportCopies(printer);
   } catch (const EFileError& error) {
-    std::fprintf(err, "vorn-cli: %s: %s\n", error.Path.c_str(), error.Reason.c_str());
+    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(error.Path).c_str(), error.Reason.c_str());
     return 1;
   } catch (const std::exception& error) {
     std::fprintf(err, "vorn-cli: %s\n", error.what());

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "cli/Format.h"
 #include "core/ClientRecord.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"
@@ -70,20 +73,27 @@ TClientRecord SampleRecord(const TSample& sample) {
 
 int RunSample(const std::string& folder, std::FILE* out, std::FILE* err) {
   InitItemTable();
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) {
+    std::fprintf(err, "vorn-cli: %s: cannot make the folder: %s\n", MessagePath(folder).c_str(),
+                 error.message().c_str());
+    return 1;
+  }
   int status = 0;
   for (const TSample& sample : Samples) {
     std::string path = folder + "/" + sample.File;
     struct stat existing {};
     if (::lstat(path.c_str(), &existing) == 0) {
-      std::fprintf(err, "vorn-cli: %s: already exists, not overwritten\n", path.c_str());
+      std::fprintf(err, "vorn-cli: %s: already exists, not overwritten\n", MessagePath(path).c_str());
       status = 1;
       continue;
     }
     try {
       WriteRecordFile(path, SampleRecord(sample));
       std::fprintf(out, "%s\n", path.c_str());
-    } catch (const EFileError& error) {
-      std::fprintf(err, "vorn-cli: %s: %s\n", path.c_str(), error.Reason.c_str());
+    } catch (const EFileError& failure) {
+      std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(path).c_str(), failure.Reason.c_str());
       status = 1;
     }
   }

@@ -1,114 +1,186 @@
-// vorn-cli: scores, shows and reports patient files without opening a window.
+// vorn-cli: scores, shows, rebuilds and reports patient files without opening a window.
+#include <strings.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Help.h"
 #include "cli/ReportCommand.h"
 #include "cli/Samples.h"
 
 namespace {
 
-constexpr const char* Usage =
-    "Usage: vorn-cli score [--stored] [--identify] FILE...\n"
-    "       vorn-cli dump FILE\n"
-    "       vorn-cli report FILE [--compare FILE]... -o OUT.pdf [--copies N]\n"
-    "                [--page-size A4|Letter] [--landscape]\n"
-    "       vorn-cli sample FOLDER\n"
-    "       vorn-cli --help | --version\n"
-    "\n"
-    "  score       write one CSV row of scores per patient file to standard output;\n"
-    "              each file is scored afresh from its answers, as VORN shows it\n"
-    "    --stored    print the scores as the file stores them, without scoring\n"
-    "    --identify  add the columns last_name, first_name, mi and id\n"
-    "  dump        print the whole record of one patient file as JSON\n"
-    "  report      write the printed report of one patient file as a PDF, one page\n"
-    "              per copy, as the print button prints it; needs no display\n"
-    "    --compare FILE   set another patient's file beside this one, as Import\n"
-    "                     does (up to three; a fourth replaces the first)\n"
-    "    -o OUT.pdf       the PDF file to write\n"
-    "    --copies N       pages of the report in the file (default 1)\n"
-    "    --page-size      A4 or Letter (default: from the system's locale)\n"
-    "    --landscape      turn the page; the layout keeps its proportions\n"
-    "  sample      write four sample patient files into FOLDER (never overwriting)\n"
-    "\n"
-    "Exit status: 0 on success, 1 when a file could not be read or written, 2 on a usage error.\n";
+// Thrown for a usage error: exit status 2.
+struct UsageError {
+  std::string Message;
+};
 
-int UsageError(const char* message) {
-  if (message) std::fprintf(stderr, "vorn-cli: %s\n", message);
-  std::fputs(Usage, stderr);
-  return 2;
+// A command's arguments: options with and without a value, then files.
+// "-h" or "--help" before "--" asks for the command's help.
+class Arguments {
+ public:
+  using Flag = std::function<void()>;
+  using Valued = std::function<void(const std::string&)>;
+
+  void On(std::initializer_list<const char*> names, Flag flag) {
+    for (const char* name : names) Flags[name] = flag;
+  }
+  void On(std::initializer_list<const char*> names, const char* valueName, Valued valued) {
+    for (const char* name : names) Values[name] = {valueName, valued};
+  }
+
+  // Returns false when help was asked for.
+  bool Parse(int argc, char** argv, std::vector<std::string>& files) {
+    bool optionsEnded = false;
+    for (int i = 2; i < argc; ++i) {
+      std::string arg = argv[i];
+      if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+        files.push_back(arg);
+      } else if (arg == "--") {
+        optionsEnded = true;
+      } else if (arg == "-h" || arg == "--help") {
+        return false;
+      } else if (auto flag = Flags.find(arg); flag != Flags.end()) {
+        flag->second();
+      } else if (auto valued = Values.find(arg); valued != Values.end()) {
+        if (i + 1 >= argc) throw UsageError{arg + " needs " + valued->second.first};
+        valued->second.second(argv[++i]);
+      } else {
+        throw UsageError{"unknown option " + arg};
+      }
+    }
+    return true;
+  }
+
+ private:
+  std::map<std::string, Flag> Flags;
+  std::map<std::string, std::pair<const char*, Valued>> Values;
+};
+
+int Help(const std::string& command) {
+  std::fputs(vorn::CommandHelp(command), stdout);
+  return 0;
 }
 
 int Score(int argc, char** argv) {
   vorn::ScoreOptions options;
+  bool anonymise = false;
+  Arguments args;
+  args.On({"--stored"}, [&] { options.Stored = true; });
+  args.On({"--identify"}, [&] { options.Identify = true; });
+  args.On({"--anonymise", "--anonymize"}, [&] { anonymise = true; });
+  args.On({"--key-file"}, "a file", [&](const std::string& file) { options.KeyFile = file; });
   std::vector<std::string> files;
-  bool optionsEnded = false;
-  for (int i = 2; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (!optionsEnded && arg == "--") {
-      optionsEnded = true;
-    } else if (!optionsEnded && arg == "--stored") {
-      options.Stored = true;
-    } else if (!optionsEnded && arg == "--identify") {
-      options.Identify = true;
-    } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-      return UsageError(("unknown option " + arg).c_str());
-    } else {
-      files.push_back(arg);
-    }
-  }
-  if (files.empty()) return UsageError("score needs at least one file");
+  if (!args.Parse(argc, argv, files)) return Help("score");
+  if (anonymise && options.Identify) throw UsageError{"--anonymise hides who the files are; --identify shows it"};
+  if (anonymise != options.KeyFile.has_value()) throw UsageError{"--anonymise and --key-file go together"};
+  if (files.empty()) throw UsageError{"score needs at least one file"};
   static char buffer[1 << 16];
   std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
   return vorn::RunScore(options, files, stdout, stderr);
 }
 
+int Dump(int argc, char** argv) {
+  std::vector<std::string> files;
+  if (!Arguments().Parse(argc, argv, files)) return Help("dump");
+  if (files.size() != 1) throw UsageError{"dump takes exactly one file"};
+  return vorn::RunDump(files[0], stdout, stderr);
+}
+
+int Undump(int argc, char** argv) {
+  std::string output;
+  Arguments args;
+  args.On({"-o", "--output"}, "a file", [&](const std::string& file) { output = file; });
+  std::vector<std::string> files;
+  if (!args.Parse(argc, argv, files)) return Help("undump");
+  if (files.size() != 1) throw UsageError{"undump takes exactly one dump (- for standard input)"};
+  if (output.empty()) throw UsageError{"undump needs -o FILE"};
+  return vorn::RunUndump(files[0], output, stderr);
+}
+
+// "a4" or "letter" in any case, as the report command names them.
+std::string PageSizeName(const std::string& size) {
+  if (strcasecmp(size.c_str(), "a4") == 0) return "A4";
+  if (strcasecmp(size.c_str(), "letter") == 0) return "Letter";
+  throw UsageError{"--page-size is a4 or letter"};
+}
+
 int Report(int argc, char** argv) {
   vorn::ReportOptions options;
+  Arguments args;
+  args.On({"--compare"}, "a file", [&](const std::string& file) { options.Compare.push_back(file); });
+  args.On({"-o", "--output"}, "a file", [&](const std::string& file) { options.Output = file; });
+  args.On({"--copies"}, "a number", [&](const std::string& count) {
+    char* end = nullptr;
+    long copies = std::strtol(count.c_str(), &end, 10);
+    if (count.empty() || *end != '\0' || copies < 1 || copies > 999)
+      throw UsageError{"--copies needs a number from 1 to 999"};
+    options.Copies = static_cast<int>(copies);
+  });
+  args.On({"--page-size"}, "a4 or letter", [&](const std::string& size) { options.PageSize = PageSizeName(size); });
+  args.On({"--landscape"}, [&] { options.Landscape = true; });
   std::vector<std::string> files;
-  bool optionsEnded = false;
-  // The option's value, or nullptr when it is missing.
-  auto value = [&](int& i) -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-  for (int i = 2; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
-      files.push_back(arg);
-    } else if (arg == "--") {
-      optionsEnded = true;
-    } else if (arg == "--compare") {
-      const char* file = value(i);
-      if (!file) return UsageError("--compare needs a file");
-      options.Compare.push_back(file);
-    } else if (arg == "-o" || arg == "--output") {
-      const char* file = value(i);
-      if (!file) return UsageError("-o needs a file");
-      options.Output = file;
-    } else if (arg == "--copies") {
-      const char* count = value(i);
-      char* end = nullptr;
-      long copies = count ? std::strtol(count, &end, 10) : 0;
-      if (!count || *count == '\0' || *end != '\0' || copies < 1 || copies > 999)
-        return UsageError("--copies needs a number from 1 to 999");
-      options.Copies = static_cast<int>(copies);
-    } else if (arg == "--page-size") {
-      const char* size = value(i);
-      if (!size || (std::strcmp(size, "A4") != 0 && std::strcmp(size, "Letter") != 0))
-        return UsageError("--page-size is A4 or Letter");
-      options.PageSize = size;
-    } else if (arg == "--landscape") {
-      options.Landscape = true;
-    } else {
-      return UsageError(("unknown option " + arg).c_str());
-    }
-  }
-  if (files.size() != 1) return UsageError("report takes exactly one patient file");
-  if (options.Output.empty()) return UsageError("report needs -o OUT.pdf");
+  if (!args.Parse(argc, argv, files)) return Help("report");
+  if (files.size() != 1) throw UsageError{"report takes exactly one patient file"};
+  if (options.Output.empty()) throw UsageError{"report needs -o OUT.pdf"};
   options.File = files[0];
   return vorn::RunReport(options, stderr);
+}
+
+int Sample(int argc, char** argv) {
+  std::vector<std::string> folders;
+  if (!Arguments().Parse(argc, argv, folders)) return Help("sample");
+  if (folders.size() != 1) throw UsageError{"sample takes exactly one folder"};
+  return vorn::RunSample(folders[0], stdout, stderr);
+}
+
+int HelpCommand(int argc, char** argv) {
+  if (argc == 2) {
+    std::fputs(vorn::GeneralUsage, stdout);
+    return 0;
+  }
+  if (argc != 3 || !vorn::CommandHelp(argv[2])) throw UsageError{"help takes the name of one command"};
+  return Help(argv[2]);
+}
+
+// The usage lines of the command's help, or of every command.
+void PrintUsage(const std::string& command) {
+  const char* help = vorn::CommandHelp(command);
+  if (!help || command == "help") {
+    std::fputs(vorn::GeneralUsage, stderr);
+    return;
+  }
+  std::string text = help;
+  std::fprintf(stderr, "%s\nTry 'vorn-cli help %s' for more.\n", text.substr(0, text.find("\n\n")).c_str(),
+               command.c_str());
+}
+
+int Run(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  try {
+    if (command == "--help" || command == "-h") return HelpCommand(2, argv);
+    if (command == "--version") {
+      std::printf("vorn-cli %s\n", VORN_VERSION);
+      return 0;
+    }
+    static const std::map<std::string, int (*)(int, char**)> Commands = {{"score", Score},   {"dump", Dump},
+                                                                         {"undump", Undump}, {"report", Report},
+                                                                         {"sample", Sample}, {"help", HelpCommand}};
+    auto found = Commands.find(command);
+    if (found == Commands.end()) throw UsageError{command.empty() ? "" : "unknown command " + command};
+    return found->second(argc, argv);
+  } catch (const UsageError& error) {
+    if (!error.Message.empty()) std::fprintf(stderr, "vorn-cli: %s\n", error.Message.c_str());
+    PrintUsage(command);
+    return 2;
+  }
 }
 
 // Output that could not be written (a full disk, a closed pipe) is a failure too.
@@ -118,30 +190,6 @@ int FinishOutput(int status) {
     return 1;
   }
   return status;
-}
-
-int Run(int argc, char** argv) {
-  if (argc < 2) return UsageError(nullptr);
-  std::string command = argv[1];
-  if (command == "--help" || command == "-h") {
-    std::fputs(Usage, stdout);
-    return 0;
-  }
-  if (command == "--version") {
-    std::printf("vorn-cli %s\n", VORN_VERSION);
-    return 0;
-  }
-  if (command == "score") return Score(argc, argv);
-  if (command == "report") return Report(argc, argv);
-  if (command == "sample") {
-    if (argc != 3) return UsageError("sample takes exactly one folder");
-    return vorn::RunSample(argv[2], stdout, stderr);
-  }
-  if (command == "dump") {
-    if (argc != 3) return UsageError("dump takes exactly one file");
-    return vorn::RunDump(argv[2], stdout, stderr);
-  }
-  return UsageError(("unknown command " + command).c_str());
 }
 
 }  // namespace

@@ -42,6 +42,16 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
 
+// Length of the valid UTF-8 sequence that `bytes` starts with; 0 when it
+// does not start with one.
+std::size_t Utf8SequenceLength(std::string_view bytes);
+
+// The bytes with each one that is not part of valid UTF-8 replaced by U+FFFD.
+std::string ValidUtf8(std::string_view bytes);
+
+// One Unicode code point as UTF-8.
+void AppendUtf8(std::string& out, char32_t codePoint);
+
 // The Windows-1252 byte of one Unicode code point, if it has one.
 std::optional<char> CodePointToCp1252(char32_t codePoint);
 char32_t Cp1252ToCodePoint(unsigned char byte);

@@ -1,9 +1,10 @@
-// Writes the seed corpus of the fuzzers: vorn-fuzz-seeds RECORD_DIR PROFILE_DIR.
+// Writes the seed corpus of the fuzzers: vorn-fuzz-seeds RECORD_DIR PROFILE_DIR DUMP_DIR.
 #include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
 
+#include "cli/RecordJson.h"
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
@@ -24,11 +25,11 @@ void Write(const std::string& path, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s RECORD_DIR PROFILE_DIR\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s RECORD_DIR PROFILE_DIR DUMP_DIR\n", argv[0]);
     return 2;
   }
-  std::string records = argv[1], profiles = argv[2];
+  std::string records = argv[1], profiles = argv[2], dumps = argv[3];
   vorn::InitItemTable();
   vorn::TClientRecord record;
   vorn::NewRecord(record);
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
   std::memcpy(record.Responses, "ABCDEFGNabc DEF", 15);
   vorn::ScoreRecord(record);
   Write(records + "/full.VRN", &record, sizeof record);
+  Write(dumps + "/full.json", vorn::RecordJson(record));
+  record.ItemScores[2] = __builtin_nanf("");
+  record.LastName[3] = 0;
+  Write(dumps + "/tails.json", vorn::RecordJson(record));
   Write(records + "/short.VRN", &record, 100);
   std::mt19937 random(776);
   std::string noise(900, '\0');

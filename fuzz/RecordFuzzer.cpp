@@ -1,4 +1,5 @@
-// Any bytes as a patient file: read, scored, exported as CSV and dumped as JSON.
+// Any bytes as a patient file: read, scored, exported as CSV, dumped as JSON
+// and the dump read back to the same bytes.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "cli/Commands.h"
+#include "cli/RecordJson.h"
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
 
@@ -53,5 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vorn::RunScore({false, true}, {path}, sink, sink);
   vorn::RunScore({true, false}, {path}, sink, sink);
   vorn::RunDump(path, sink, sink);
+
+  vorn::TClientRecord undumped{};
+  if (vorn::RecordFromJson(vorn::RecordJson(record), undumped)) std::abort();
+  if (std::memcmp(&undumped, &record, sizeof record) != 0) std::abort();
   return 0;
 }

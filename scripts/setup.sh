@@ -11,6 +11,7 @@ VORN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xvfb xauth xdotool poppler-utils dpkg-dev file
+  libssl-dev man-db groff-base bash-completion shared-mime-info desktop-file-utils
 )
 
 vorn_missing_packages() {

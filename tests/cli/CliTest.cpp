@@ -83,8 +83,8 @@ TEST_F(CliTest, IdentifyAddsQuotedNamesInUtf8) {
   CliResult result = Run("score --identify '" + path + "'");
   std::vector<std::string> lines = Lines(result.Out);
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_TRUE(lines[0].starts_with("file,last_name,first_name,mi,id,test_date,")) << lines[0];
-  EXPECT_TRUE(lines[1].starts_with(path + ",M\u00fcller,\"Ann, \"\"Jo\"\"\",K,A-1007,")) << lines[1];
+  EXPECT_TRUE(lines[0].starts_with("file,last_name,first_name,mi,id,birth_date,test_date,")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with(path + ",M\u00fcller,\"Ann, \"\"Jo\"\"\",K,A-1007,04/12/1941,")) << lines[1];
 }
 
 TEST_F(CliTest, BadFilesAreReportedAndTheOthersStillScored) {
@@ -124,27 +124,104 @@ TEST_F(CliTest, OddFilesAndNamesAreHandled) {
   std::vector<std::string> rows = Lines(result.Out);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_TRUE(rows[1].starts_with(huge + ",")) << rows[1];
-  EXPECT_TRUE(rows[2].starts_with(odd + ",")) << rows[2];  // the path as given
+  // The CSV stays UTF-8: the bad byte becomes U+FFFD.
+  EXPECT_TRUE(rows[2].starts_with(Dir.File("\ufffd-name.VRN,"))) << rows[2];
   EXPECT_EQ(Run("dump '" + huge + "'").Exit, 0);
 }
 
+TEST_F(CliTest, MessagesShowALineBreakInANameEscaped) {
+  CliResult result = Run("score '" + Dir.File("two\nlines\x01.VRN") + "'");
+  EXPECT_EQ(result.Exit, 1);
+  EXPECT_EQ(Lines(result.Err).size(), 1u) << result.Err;
+  EXPECT_NE(result.Err.find("two\\nlines\\x01.VRN: No such file"), std::string::npos) << result.Err;
+}
+
+TEST_F(CliTest, StoredRealsThatAreNotNumbersAreEmptyFields) {
+  TClientRecord r = test::FullRecord();
+  r.Scores[GlobalBlock].Mean = __builtin_nanf("");
+  r.ItemScores[14] = __builtin_inff();
+  CliResult result = Run("score --stored '" + MakeFile("nan.VRN", r) + "'");
+  std::vector<std::string> lines = Lines(result.Out);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_NE(lines[1].find(",0,0,,15,0,"), std::string::npos) << lines[1];
+  EXPECT_TRUE(lines[1].ends_with(",")) << lines[1];
+}
+
+TEST_F(CliTest, AnonymiseGivesTheSamePseudonymUnderTheSameKey) {
+  std::string key = Dir.File("key");
+  WriteBytes(key, "k");
+  std::string avery = MakeFile("Avery.VRN", test::FullRecord());
+  // HMAC-SHA256 of "Avery.VRN" under the key "k", the folder left out.
+  const std::string pseudonym = "bb5eb21ff4c5b1c7249d72f56348250c8ebb6dac9173f8749f89476aabc87e55";
+  ASSERT_EQ(::mkdir(Dir.File("elsewhere").c_str(), 0700), 0);
+  std::string moved = MakeFile("elsewhere/Avery.VRN", test::FullRecord());
+  for (const std::string& name : {avery, moved}) {
+    CliResult result = Run("score --anonymise --key-file '" + key + "' '" + name + "'");
+    EXPECT_EQ(result.Exit, 0) << result.Err;
+    std::vector<std::string> lines = Lines(result.Out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], Header);
+    EXPECT_TRUE(lines[1].starts_with(pseudonym + ",")) << lines[1];
+    EXPECT_EQ(result.Out.find("Avery"), std::string::npos);
+  }
+  WriteBytes(key, "another key");
+  EXPECT_EQ(Run("score --anonymise --key-file '" + key + "' '" + avery + "'").Out.find(pseudonym), std::string::npos);
+
+  WriteBytes(key, "");
+  for (const std::string& keyFile : {key, Dir.File("no-key")}) {
+    CliResult result = Run("score --anonymise --key-file '" + keyFile + "' '" + avery + "'");
+    EXPECT_EQ(result.Exit, 1);
+    EXPECT_EQ(result.Out, "");  // not even the header
+    EXPECT_TRUE(result.Err.starts_with("vorn-cli: key file ")) << result.Err;
+  }
+}
+
+TEST_F(CliTest, UndumpWritesTheDumpedBytesAndNothingWhenTheDumpIsWrong) {
+  TClientRecord r = test::FullRecord();
+  std::memcpy(r.Comments + 30, "old tail", 8);
+  r.Reserved[0] = 7;
+  std::string original = MakeFile("original.VRN", r);
+  std::string json = Dir.File("dump.json");
+  WriteBytes(json, Run("dump -- '" + original + "'").Out);
+  std::string copy = Dir.File("copy.VRN");
+  CliResult result = Run("undump '" + json + "' -o '" + copy + "'");
+  EXPECT_EQ(result.Exit, 0) << result.Err;
+  EXPECT_EQ(ReadBytes(copy), ReadBytes(original));
+  std::string piped = Dir.File("piped.VRN");
+  EXPECT_EQ(Run("undump - -o '" + piped + "' <'" + json + "'").Exit, 0);
+  EXPECT_EQ(ReadBytes(piped), ReadBytes(original));
+
+  std::string dump = ReadBytes(json);
+  WriteBytes(json, dump.replace(dump.find("\"CHAE\": 2"), 9, "\"CHAE\": 1e3"));
+  for (const std::string& target : {copy, Dir.File("new.VRN")}) {
+    std::string before = ReadBytes(target);
+    result = Run("undump '" + json + "' -o '" + target + "'");
+    EXPECT_EQ(result.Exit, 1);
+    EXPECT_EQ(result.Err, "vorn-cli: " + json + ": \"CHAE\" should be a whole number, not 1e3; nothing written\n");
+    EXPECT_EQ(ReadBytes(target), before);
+  }
+  EXPECT_EQ(::access(Dir.File("new.VRN").c_str(), F_OK), -1);
+}
+
 TEST_F(CliTest, SampleWritesScoredPatientsAndNeverOverwrites) {
-  CliResult first = Run("sample '" + Dir.Path() + "'");
+  CliResult first = Run("sample '" + Dir.File("new/folder") + "'");
   EXPECT_EQ(first.Exit, 0) << first.Err;
   ASSERT_EQ(Lines(first.Out).size(), 4u);
-  std::string avery = Dir.File("Avery.VRN");
+  std::string avery = Dir.File("new/folder/Avery.VRN");
   EXPECT_EQ(ReadBytes(avery).size(), 776u);
   // Stored and afresh agree: the samples are written scored.
   EXPECT_EQ(Run("score --stored '" + avery + "'").Out, Run("score '" + avery + "'").Out);
   std::string before = ReadBytes(avery);
-  CliResult second = Run("sample '" + Dir.Path() + "'");
+  CliResult second = Run("sample '" + Dir.File("new/folder") + "'");
   EXPECT_EQ(second.Exit, 1);
   EXPECT_EQ(Lines(second.Err).size(), 4u);
   EXPECT_EQ(ReadBytes(avery), before);
 }
 
 TEST_F(CliTest, UsageErrorsExitTwo) {
-  for (const char* args : {"", "score", "score --bogus x", "frobnicate", "dump", "dump a b"}) {
+  for (const char* args : {"", "score", "score --bogus x", "frobnicate", "dump", "dump a b", "score --anonymise x",
+                           "score --key-file k x", "score --identify --anonymise --key-file k x", "undump a.json",
+                           "undump -o x.VRN", "report a -o b.pdf --page-size A5", "help frobnicate", "sample"}) {
     SCOPED_TRACE(args);
     CliResult result = Run(args);
     EXPECT_EQ(result.Exit, 2);
@@ -154,6 +231,21 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
   EXPECT_EQ(help.Exit, 0);
   EXPECT_NE(help.Out.find("Usage: vorn-cli"), std::string::npos);
   EXPECT_EQ(Run("--version").Out, "vorn-cli " VORN_VERSION "\n");
+}
+
+TEST_F(CliTest, EachCommandHasItsHelp) {
+  for (const std::string command : {"score", "dump", "undump", "report", "sample"}) {
+    SCOPED_TRACE(command);
+    CliResult help = Run("help " + command);
+    EXPECT_EQ(help.Exit, 0);
+    EXPECT_TRUE(help.Out.starts_with("Usage: vorn-cli " + command + " ")) << help.Out;
+    for (const char* part : {"Exit status:", "Example:\n  vorn-cli "})
+      EXPECT_NE(help.Out.find(part), std::string::npos) << part;
+    EXPECT_EQ(Run(command + " --help").Out, help.Out);
+    EXPECT_EQ(Run(command + " -h").Out, help.Out);
+  }
+  EXPECT_NE(Run("help score").Out.find("global_missing"), std::string::npos);
+  EXPECT_NE(Run("help dump").Out.find("TextTails"), std::string::npos);
 }
 
 TEST_F(CliTest, DumpPrintsTheWholeRecordAsJson) {

@@ -143,8 +143,8 @@ TEST_F(ReportCliTest, PaperFollowsTheOptionsOrTheLocale) {
   } cases[] = {
       {"", "de_DE.UTF-8", "595 x 842"},
       {"", "en_US.UTF-8", "612 x 792"},
-      {"--page-size A4", "en_US.UTF-8", "595 x 842"},
-      {"--page-size Letter --landscape", "C", "792 x 612"},
+      {"--page-size a4", "en_US.UTF-8", "595 x 842"},
+      {"--page-size LETTER --landscape", "C", "792 x 612"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Options) + " " + c.Locale);

@@ -6,7 +6,8 @@ prefix="$(mktemp -d)"
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for file in bin/vorn bin/vorn-cli share/applications/vorn.desktop share/mime/packages/vorn.xml \
-  share/icons/hicolor/scalable/apps/vorn.svg; do
+  share/icons/hicolor/scalable/apps/vorn.svg share/man/man1/vorn.1.gz share/man/man1/vorn-cli.1.gz \
+  share/bash-completion/completions/vorn-cli; do
   [ -e "$prefix/$file" ] || { echo "missing after install: $file"; exit 1; }
 done
 grep -qx 'Exec=vorn %f' "$prefix/share/applications/vorn.desktop" || { echo "desktop entry does not pass the file"; exit 1; }
@@ -15,4 +16,12 @@ grep -q 'pattern="\*.VRN"' "$prefix/share/mime/packages/vorn.xml"
 grep -q 'pattern="\*.vrn"' "$prefix/share/mime/packages/vorn.xml"
 if command -v desktop-file-validate >/dev/null; then desktop-file-validate "$prefix/share/applications/vorn.desktop"; fi
 "$prefix/bin/vorn-cli" --version >/dev/null
+"$(dirname "$0")/check-man-pages.sh" "$prefix/share/man/man1/vorn.1.gz" "$prefix/share/man/man1/vorn-cli.1.gz"
+"$(dirname "$0")/check-completion.sh" "$prefix"
+# What the README runs after installing, so that a double-click opens a patient file.
+update-mime-database "$prefix/share/mime" >/dev/null 2>&1
+[ -e "$prefix/share/mime/application/x-vorn-patient.xml" ] || { echo "file type not registered"; exit 1; }
+update-desktop-database "$prefix/share/applications"
+grep -q 'application/x-vorn-patient=vorn.desktop' "$prefix/share/applications/mimeinfo.cache" ||
+  { echo "desktop entry not registered for the file type"; exit 1; }
 echo "install layout ok"

@@ -1,0 +1,194 @@
+#include "cli/Help.h"
+
+namespace vorn {
+
+const char* const GeneralUsage =
+    "Usage: vorn-cli score [--stored] [--identify | --anonymise --key-file KEY] [--] FILE...\n"
+    "       vorn-cli dump [--] FILE\n"
+    "       vorn-cli undump JSON -o FILE\n"
+    "       vorn-cli report FILE [--compare FILE]... -o OUT.pdf [--copies N]\n"
+    "                [--page-size a4|letter] [--landscape]\n"
+    "       vorn-cli sample FOLDER\n"
+    "       vorn-cli help [COMMAND] | --help | --version\n"
+    "\n"
+    "  score    one CSV row of scores per patient file\n"
+    "  dump     the whole record of a patient file as JSON, every byte of it\n"
+    "  undump   a dump back into a patient file, byte for byte\n"
+    "  report   the printed report of a patient file as a PDF; needs no display\n"
+    "  sample   four sample patient files to try VORN with\n"
+    "  help     the help of one command: vorn-cli help score\n"
+    "\n"
+    "Exit status: 0 on success, 1 when a file could not be read or written,\n"
+    "2 on a usage error. See vorn-cli(1).\n";
+
+namespace {
+
+constexpr const char* ScoreHelp =
+    "Usage: vorn-cli score [--stored] [--identify | --anonymise --key-file KEY] [--] FILE...\n"
+    "\n"
+    "Writes a header line and one CSV row per patient file to standard output, in\n"
+    "the order the files are given. Each file is scored afresh from its answers,\n"
+    "which is what VORN shows.\n"
+    "\n"
+    "Options:\n"
+    "  --stored        print the scores as the file stores them, without scoring\n"
+    "  --identify      add the columns last_name, first_name, mi, id and birth_date\n"
+    "  --anonymise     put a pseudonym in the file column in place of the file's\n"
+    "                  name, for sharing scores outside the clinic: HMAC-SHA256 of\n"
+    "                  the file's name (without its folder) under the key, as 64 hex\n"
+    "                  digits; the same key gives the same pseudonym in every run.\n"
+    "                  Needs --key-file; not with --identify\n"
+    "  --key-file KEY  the file whose bytes are the key; keep it secret, for\n"
+    "                  example: head -c 32 /dev/urandom > KEY\n"
+    "  --              every argument after it is a file\n"
+    "  -h, --help      show this help\n"
+    "\n"
+    "Columns:\n"
+    "  file            the path as given (a byte that is not UTF-8 as U+FFFD), or\n"
+    "                  the pseudonym with --anonymise\n"
+    "  last_name, first_name, mi, id, birth_date\n"
+    "                  with --identify: the names, the ID and the birth date as typed\n"
+    "  test_date       the date of the test as typed\n"
+    "  omit_cost       1 when the cost item (14) is left out, else 0\n"
+    "  hears_well      1 when the patient hears well on the telephone without aids\n"
+    "                  (item 11 is then left out), else 0\n"
+    "  global_mean, global_count, global_missing\n"
+    "                  the global score: mean, number of items scored, and a flag,\n"
+    "                  1 when any subscale misses an answer, else 0\n"
+    "  bs_mean, bs_count, bs_missing (and sc_, nf_, pi_)\n"
+    "                  each subscale: mean, number of items scored, number of its\n"
+    "                  items without an answer. bs is the subscale the screen calls\n"
+    "                  \"PE\" (Positive Effect); sc is Service and Cost, nf Negative\n"
+    "                  Features, pi Personal Image\n"
+    "  item1 ... item15\n"
+    "                  each item's scored value, 1 to 7 after reversal; 0 when it\n"
+    "                  has no valid answer or is left out\n"
+    "Reals are the shortest decimal that reads back to the same 32-bit value; a\n"
+    "stored real that is not a finite number is an empty field. Texts are UTF-8,\n"
+    "quoted as RFC 4180 says; lines end with a line feed.\n"
+    "\n"
+    "Exit status: 0; 1 when a file (or the key file) could not be read or is\n"
+    "shorter than a patient file, after the other files are scored; 2 on a usage\n"
+    "error.\n"
+    "\n"
+    "Example:\n"
+    "  vorn-cli score --anonymise --key-file ~/vorn.key clinic/*.VRN > scores.csv\n";
+
+constexpr const char* DumpHelp =
+    "Usage: vorn-cli dump [--] FILE\n"
+    "\n"
+    "Prints the whole record of one patient file as a JSON object on standard\n"
+    "output, keyed by the record's field names in file order. Every byte of the\n"
+    "file is in it, so that vorn-cli undump makes the same file again.\n"
+    "\n"
+    "Keys:\n"
+    "  FileMark, LastName, FirstName, MI, DOB, ID, Clinician, TestDate, Comments,\n"
+    "  RightEarMake, RightEarModel, RightEarSerial, RightEarFitDate, LeftEarMake,\n"
+    "  LeftEarModel, LeftEarSerial, LeftEarFitDate, OtherText\n"
+    "                  texts, decoded from Windows-1252\n"
+    "  CHAE, THAE, DHAU, HDU, OmitCostItem, RightEarHAType, LeftEarHAType,\n"
+    "  Binaural, DirectMic, MultiProgram, MultiChannel, TCoil, RemoteControl,\n"
+    "  MultipleMic, PeakClip, CompLimit, TILL, WDRC, BILL, Other, HearsWell\n"
+    "                  32-bit integers\n"
+    "  Padding495, Padding527, Reserved, EndByte\n"
+    "                  bytes the program does not use, as hex\n"
+    "  Responses       the fifteen answer letters, A to G, blank for no answer\n"
+    "  Scores          five objects with Count, Missing, Total and Mean, in the\n"
+    "                  order global, BS (\"PE\" on the screen), SC, NF, PI; the\n"
+    "                  global Missing is a flag, 0 or 1\n"
+    "  ItemScores      fifteen numbers\n"
+    "  TextTails       for each text, the bytes stored behind its ending zero (left\n"
+    "                  from an older, longer text), as hex without trailing zeros;\n"
+    "                  clear them when you anonymise\n"
+    "  NonFiniteReals  for each real that is not a finite number (null in its\n"
+    "                  place), its 32 bits as 8 hex digits, keyed \"Scores[0].Mean\"\n"
+    "                  or \"ItemScores[3]\"\n"
+    "\n"
+    "Exit status: 0; 1 when the file could not be read or is shorter than a\n"
+    "patient file; 2 on a usage error.\n"
+    "\n"
+    "Example:\n"
+    "  vorn-cli dump Avery.VRN > Avery.json\n";
+
+constexpr const char* UndumpHelp =
+    "Usage: vorn-cli undump JSON -o FILE\n"
+    "\n"
+    "Reads a dump made by vorn-cli dump (\"-\" reads standard input) and writes the\n"
+    "patient file it describes, the same bytes as the file that was dumped. Edit\n"
+    "the dump with any JSON tool to repair or anonymise a file. Every key of a\n"
+    "dump must be there and no other; a text must fit its field in Windows-1252,\n"
+    "with its tail behind it; numbers must fit 32 bits. The file is written as\n"
+    "VORN saves: to a temporary file beside it, checked, then renamed over it.\n"
+    "\n"
+    "Options:\n"
+    "  -o, --output FILE  the patient file to write (an existing one is replaced)\n"
+    "  -h, --help         show this help\n"
+    "\n"
+    "Exit status: 0; 1 when the dump could not be read or is wrong in any way (the\n"
+    "message names the key), and then nothing is written; 2 on a usage error.\n"
+    "\n"
+    "Example:\n"
+    "  vorn-cli dump Avery.VRN | jq '.LastName = \"Anon\" | .TextTails.LastName = \"\"' |\n"
+    "    vorn-cli undump - -o Anon.VRN\n";
+
+constexpr const char* ReportHelp =
+    "Usage: vorn-cli report FILE [--compare FILE]... -o OUT.pdf [--copies N]\n"
+    "                [--page-size a4|letter] [--landscape]\n"
+    "\n"
+    "Writes the printed report of one patient file as a PDF, one page per copy,\n"
+    "as the print button prints it. Needs no display.\n"
+    "\n"
+    "Options:\n"
+    "  --compare FILE     set another patient's file beside this one, as Import\n"
+    "                     does (up to three; a fourth replaces the first)\n"
+    "  -o, --output OUT.pdf  the PDF file to write\n"
+    "  --copies N         pages of the report in the file, 1 to 999 (default 1)\n"
+    "  --page-size SIZE   a4 or letter, in any case (default: from the system's\n"
+    "                     locale)\n"
+    "  --landscape        turn the page; the layout keeps its proportions\n"
+    "  --                 every argument after it is a file\n"
+    "  -h, --help         show this help\n"
+    "\n"
+    "Exit status: 0; 1 when a file could not be read or the PDF not written;\n"
+    "2 on a usage error.\n"
+    "\n"
+    "Example:\n"
+    "  vorn-cli report Avery.VRN --compare Brook.VRN -o Avery.pdf --page-size letter\n";
+
+constexpr const char* SampleHelp =
+    "Usage: vorn-cli sample FOLDER\n"
+    "\n"
+    "Writes four sample patient files (Avery.VRN, Brook.VRN, Carter.VRN and\n"
+    "Dale.VRN) into FOLDER, making it and its parents when they do not exist, and\n"
+    "prints their paths. An existing file is never overwritten.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help  show this help\n"
+    "\n"
+    "Exit status: 0; 1 when the folder could not be made or a file already exists\n"
+    "or could not be written (the others are still written); 2 on a usage error.\n"
+    "\n"
+    "Example:\n"
+    "  vorn-cli sample ~/vorn-samples\n";
+
+constexpr const char* HelpHelp =
+    "Usage: vorn-cli help [COMMAND]\n"
+    "\n"
+    "Shows the help of one command (score, dump, undump, report, sample), or the\n"
+    "synopsis of all of them.\n";
+
+}  // namespace
+
+const char* CommandHelp(std::string_view command) {
+  struct Page {
+    std::string_view Command;
+    const char* Text;
+  };
+  static constexpr Page Pages[] = {{"score", ScoreHelp},   {"dump", DumpHelp},     {"undump", UndumpHelp},
+                                   {"report", ReportHelp}, {"sample", SampleHelp}, {"help", HelpHelp}};
+  for (const Page& page : Pages)
+    if (page.Command == command) return page.Text;
+  return nullptr;
+}
+
+}  // namespace vorn
