@@ -146,7 +146,7 @@ TEST_F(ShellTest, SaveDialogsAreSetUpForPatientFiles) {
   EXPECT_EQ(Script->Asked[1].Request.InitialFolder, StartupPath);
   Script->FileAnswers.push_back(std::nullopt);
   fmWinMain->SaveFile(true);
-  EXPECT_EQ(Script->Asked[2].Request.FileName, "Jones.VRN");  // the name alone, no folder
+  EXPECT_EQ(Script->Asked[2].Request.FileName, "Jones.VRN");    // the name alone, no folder
   EXPECT_EQ(Script->Asked[2].Request.InitialFolder, DataPath);  // the folder last used
 }
 
@@ -221,16 +221,18 @@ TEST_F(ShellTest, FailedSaveKeepsTheOldFileCaptionAndModified) {
 
   WriteBytes(Dir.File("plainfile"), "x");
   Script->FileAnswers.push_back(Path("plainfile/New.VRN"));
+  Script->MessageAnswers.push_back(TModalResult::Ok);
   fmWinMain->findChild<QAction*>("SaveAs1")->trigger();
-  ASSERT_EQ(Script->Exceptions().size(), 1u);
-  EXPECT_TRUE(Script->Exceptions()[0].contains(Path("plainfile/New.VRN")));
+  ASSERT_EQ(Script->Errors().size(), 1u);
+  EXPECT_TRUE(Script->Errors()[0].contains(Path("plainfile/New.VRN")));
   EXPECT_EQ(Modified, 1);
   EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - OLD.VRN");
   EXPECT_EQ(StatusPanel(1), " Modified");
 
   // The next Save tries the same new path again; the old file is untouched.
+  Script->MessageAnswers.push_back(TModalResult::Ok);
   Click("SaveFileSpeedButton");
-  EXPECT_EQ(Script->Exceptions().size(), 2u);
+  EXPECT_EQ(Script->Errors().size(), 2u);
   EXPECT_EQ(ReadBytes(LocalPath(path)), old);
   EXPECT_EQ(Modified, 1);
 }
