@@ -114,6 +114,7 @@ TfmWinMain::TfmWinMain() {
   CreateStatusBar();
   SetModifiedReceiver(this);
   qApp->installEventFilter(this);  // the window previews every key, as the lock needs
+  setAcceptDrops(true);            // patient files dropped anywhere on the window
   // A desktop logout asks about unsaved changes, whatever the lock.
   connect(
       qApp, &QGuiApplication::commitDataRequest, this,
@@ -273,10 +274,8 @@ QMargins TfmWinMain::FrameMargins() const {
 void TfmWinMain::FollowWorkArea() {
   auto follow = [this](QScreen* screen) {
     if (!screen) return;
-    connect(
-        screen, &QScreen::availableGeometryChanged, this, [this] { HoldToWorkArea(); }, Qt::UniqueConnection);
-    connect(
-        screen, &QScreen::geometryChanged, this, [this] { HoldToWorkArea(); }, Qt::UniqueConnection);
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { HoldToWorkArea(); });
+    connect(screen, &QScreen::geometryChanged, this, [this] { HoldToWorkArea(); });
   };
   for (QScreen* screen : QGuiApplication::screens()) follow(screen);
   connect(qApp, &QGuiApplication::screenAdded, this, follow);
