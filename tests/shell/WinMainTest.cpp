@@ -675,5 +675,54 @@ TEST_F(ShellTest, WindowIsHeldToTheWorkAreaWhenItChanges) {
   EXPECT_EQ(fmWinMain->frameGeometry(), smaller);
 }
 
+// Loading a well-formed file, visiting every page and saving without edits
+// gives back its 776 bytes.
+TEST_F(ShellTest, EveryPageGivesBackWhatItWasGivenByteForByte) {
+  auto fill = [](auto& field, char c) {
+    std::memset(field, c, sizeof field - 1);
+    field[sizeof field - 1] = 0;
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(TClientRecord&)> Make;
+  };
+  const Case cases[] = {
+      {"no-break spaces and line breaks",
+       [](TClientRecord& r) { WriteTextField(r.Comments, "Hears\xA0well\r\nin\xA0\xA0quiet\r\n\xA0"); }},
+      {"every text field full",
+       [&](TClientRecord& r) {
+         fill(r.LastName, 'L'), fill(r.FirstName, 'F'), fill(r.MI, 'M'), fill(r.DOB, 'D'), fill(r.ID, 'I');
+         fill(r.Clinician, 'C'), fill(r.TestDate, 'T'), fill(r.Comments, 'c'), fill(r.RightEarMake, 'R');
+         fill(r.RightEarModel, 'r'), fill(r.RightEarSerial, 'S'), fill(r.RightEarFitDate, 'f');
+         fill(r.LeftEarMake, 'E'), fill(r.LeftEarModel, 'e'), fill(r.LeftEarSerial, 's');
+         fill(r.LeftEarFitDate, 'd'), fill(r.OtherText, 'O');  // 15 characters, one more than its box takes
+       }},
+      {"every Windows-1252 byte",
+       [](TClientRecord& r) {
+         std::string all;
+         for (int b = 1; b <= 254; ++b) all += static_cast<char>(b);
+         WriteTextField(r.Comments, all);
+         WriteTextField(r.LastName, "\xFF\x81\x8D\x8F\x90\x9D\xA0\x80");
+         WriteTextField(r.OtherText, "\x85\x96\x97\xA0\xFF");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TClientRecord record = test::FullRecord();
+    c.Make(record);
+    ScoreRecord(record);
+    QString path = Path("RoundTrip.VRN");
+    WriteBytes(LocalPath(path), RecordBytes(record));
+    Start(path);
+    for (const char* page :
+         {"DataEntryButton", "ClientEditButton", "GraphDataButton", "ClientInfoButton", "DataEntryButton"})
+      Click(page);
+    fmWinMain->findChild<QAction*>("Save1")->trigger();
+    EXPECT_EQ(ReadBytes(LocalPath(path)), RecordBytes(record));
+    EXPECT_TRUE(Script->Asked.empty());
+    DestroyForms();
+  }
+}
+
 }  // namespace
 }  // namespace vorn
