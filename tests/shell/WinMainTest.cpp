@@ -546,7 +546,8 @@ TEST_F(ShellTest, LargeAndBinarySettingsFilesAreKeptWhole) {
   std::string big = "[Information]\nDataPath=/clinic/\n[Notes]\n";
   while (big.size() < (4u << 20)) big += "Line" + std::to_string(big.size()) + "=some value of the clinic's notes\n";
   big += "[Last]\nKey=end\n";
-  std::string binary("\x00\x01\xff\x7f[Information]\nDataPath=/bin/\n\x00\xfe\xfd\n", 40);
+  using namespace std::string_literals;
+  std::string binary = "\x00\x01\xff\x7f[Information]\nDataPath=/bin/\n\x00\xfe\xfd\n\x00\x00"s;
   for (const std::string& contents : {big, binary}) {
     WriteBytes(Dir.File("VORN2.INI"), contents);
     Start();
@@ -555,7 +556,9 @@ TEST_F(ShellTest, LargeAndBinarySettingsFilesAreKeptWhole) {
     EXPECT_TRUE(fmWinMain->close());
     // Every byte kept in its place; the key was not found in the binary one, so it is added at the end.
     std::string written = ReadBytes(Dir.File("VORN2.INI"));
-    if (contents == big) EXPECT_EQ(written, big);
+    if (contents == big) {
+      EXPECT_EQ(written, big);
+    }
     EXPECT_EQ(written.substr(0, contents.size()), contents);
     DestroyForms();
   }
