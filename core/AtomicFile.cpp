@@ -81,12 +81,13 @@ std::string FullPathForMessage(const std::string& path) {
   return std::string(cwd) + "/" + path;
 }
 
-std::string ReadFileStart(const std::string& path, std::size_t limit) {
-  // Non-blocking open, so that a FIFO given as a file is refused below
-  // instead of hanging the program.
+namespace {
+
+// Opens a regular file for reading. Non-blocking, so that a FIFO given as a
+// file is refused instead of hanging the program.
+int OpenRegularFile(const std::string& path, struct stat& info) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) ThrowFileError(path, errno);
-  struct stat info {};
   if (::fstat(fd, &info) != 0) {
     int error = errno;
     CloseQuietly(fd);
@@ -97,9 +98,39 @@ std::string ReadFileStart(const std::string& path, std::size_t limit) {
     if (S_ISDIR(info.st_mode)) ThrowFileError(path, EISDIR);
     throw EFileError(FullPathForMessage(path), "Not a regular file");
   }
+  return fd;
+}
+
+}  // namespace
+
+std::string ReadFileStart(const std::string& path, std::size_t limit) {
+  struct stat info {};
+  int fd = OpenRegularFile(path, info);
   std::string bytes(limit, '\0');
   try {
     bytes.resize(ReadFully(fd, bytes.data(), limit, path));
+  } catch (...) {
+    CloseQuietly(fd);
+    throw;
+  }
+  CloseQuietly(fd);
+  return bytes;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  struct stat info {};
+  int fd = OpenRegularFile(path, info);
+  std::string bytes;
+  try {
+    // Read on past the size seen at the start, in case the file grew meanwhile.
+    std::size_t chunk = static_cast<std::size_t>(info.st_size) + 4096;
+    for (;;) {
+      std::size_t had = bytes.size();
+      bytes.resize(had + chunk);
+      std::size_t got = ReadFully(fd, bytes.data() + had, chunk, path);
+      bytes.resize(had + got);
+      if (got < chunk) break;
+    }
   } catch (...) {
     CloseQuietly(fd);
     throw;

@@ -16,4 +16,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // EFileError when it cannot be opened or read, or is not a regular file.
 std::string ReadFileStart(const std::string& path, std::size_t limit);
 
+// Reads a whole regular file, whatever its size; throws as ReadFileStart.
+std::string ReadWholeFile(const std::string& path);
+
 }  // namespace vorn

@@ -4,8 +4,6 @@
 
 namespace vorn {
 
-std::array<TItemInfo, ItemCount> ItemTable;
-
 namespace {
 
 struct ItemDefinition {
@@ -45,15 +43,25 @@ void ScoreItem(int item, int block, TClientRecord& r) {
   ++r.Scores[GlobalBlock].Count;
 }
 
+std::array<TItemInfo, ItemCount> MakeItemTable() {
+  std::array<TItemInfo, ItemCount> table;
+  for (int n = 0; n < ItemCount; ++n)
+    table[n] = {ItemDefinitions[n].Subscale, ItemWordings[n], ItemDefinitions[n].Reversed};
+  return table;
+}
+
 }  // namespace
+
+// Filled before main runs (the wordings are constant data, ready before any
+// initialiser), so nothing can ever score against an empty table.
+std::array<TItemInfo, ItemCount> ItemTable = MakeItemTable();
 
 bool IsReversedItem(int item) {
   return item >= 1 && item <= ItemCount && ItemDefinitions[item - 1].Reversed;
 }
 
 void InitItemTable() {
-  for (int n = 0; n < ItemCount; ++n)
-    ItemTable[n] = {ItemDefinitions[n].Subscale, ItemWordings[n], ItemDefinitions[n].Reversed};
+  ItemTable = MakeItemTable();
 }
 
 void ScoreRecord(TClientRecord& r) {

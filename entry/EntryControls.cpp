@@ -4,6 +4,7 @@
 #include <QMimeData>
 #include <QPalette>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <algorithm>
 
 #include "platform/Beep.h"
@@ -49,6 +50,15 @@ QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int limit) {
   return edit;
 }
 
+void ShowFieldText(QLineEdit* edit, const std::string& bytes) {
+  edit->setText(FieldText(bytes));
+  edit->setProperty("shownText", edit->text());
+}
+
+bool EditedSinceShown(const QLineEdit* edit) {
+  return edit->text() != edit->property("shownText").toString();
+}
+
 namespace {
 
 // How QPlainTextEdit writes a line break in selections and typed text.
@@ -92,14 +102,19 @@ int TFieldMemo::StoredLength(const QString& text) {
   return length;
 }
 
+QString TFieldMemo::RawText() const {
+  return document()->toRawText();
+}
+
 std::string TFieldMemo::FieldValue() const {
-  QString text = PlainLines(toPlainText());
+  QString text = PlainLines(RawText());
   text.replace(QChar('\n'), QStringLiteral("\r\n"));
   return FieldBytes(text);
 }
 
 void TFieldMemo::SetFieldValue(const std::string& bytes) {
   setPlainText(PlainLines(FieldText(bytes)));
+  ShownText = RawText();
 }
 
 int TFieldMemo::Room() const {
@@ -176,8 +191,11 @@ void SetBoxColour(QWidget* widget, const QColor& colour) {
 
 void SetTextColour(QWidget* widget, const QColor& colour) {
   QPalette palette = widget->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  palette.setColor(QPalette::ButtonText, colour);
+  // The disabled look stays the style's, so a disabled control looks disabled.
+  for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+    palette.setColor(group, QPalette::WindowText, colour);
+    palette.setColor(group, QPalette::ButtonText, colour);
+  }
   widget->setPalette(palette);
 }
 

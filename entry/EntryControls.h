@@ -44,6 +44,23 @@ bool IsCp1252Text(const QString& text);
 // A one-line edit box for a record field of `limit` bytes of text.
 QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int limit);
 
+// Record text into an edit box and back. The box remembers what it was given,
+// so text that the user did not edit goes back to the record byte for byte,
+// even where the box cannot show it as it stands (a 15-character text in a
+// box that takes 14).
+void ShowFieldText(QLineEdit* edit, const std::string& bytes);
+bool EditedSinceShown(const QLineEdit* edit);
+
+template <std::size_t N>
+void ShowFieldText(QLineEdit* edit, const char (&field)[N]) {
+  ShowFieldText(edit, ReadTextField(field));
+}
+
+template <std::size_t N>
+void StoreFieldText(char (&field)[N], const QLineEdit* edit) {
+  if (EditedSinceShown(edit)) WriteTextField(field, FieldBytes(edit->text()));
+}
+
 // The multi-line comment box. Its text goes to the record with CR LF between
 // the lines, so a line break counts two bytes toward the limit.
 class TFieldMemo : public QPlainTextEdit {
@@ -53,6 +70,12 @@ class TFieldMemo : public QPlainTextEdit {
   // The text as the record holds it (lines joined by CR LF), and back.
   std::string FieldValue() const;
   void SetFieldValue(const std::string& bytes);
+  // Stores the text into the field only when the user has changed it, so that
+  // what was loaded goes back byte for byte.
+  template <std::size_t N>
+  void StoreInto(char (&field)[N]) const {
+    if (RawText() != ShownText) WriteTextField(field, FieldValue());
+  }
 
   // Bytes the text takes in the record.
   static int StoredLength(const QString& text);
@@ -65,7 +88,10 @@ class TFieldMemo : public QPlainTextEdit {
  private:
   // Room left for typed or pasted text once the selection is replaced.
   int Room() const;
+  // The text with its no-break spaces, which toPlainText turns into blanks.
+  QString RawText() const;
   int Limit;
+  QString ShownText;
 };
 
 // Checks button `index` of a radio group and clears the others; an index

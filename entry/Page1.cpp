@@ -131,14 +131,14 @@ void TfmClientInfo::FormHide() {
 
 void TfmClientInfo::ControlsToRecord() {
   TClientRecord& r = ClientRecord;
-  WriteTextField(r.LastName, FieldBytes(EditLastName->text()));
-  WriteTextField(r.FirstName, FieldBytes(EditFirstName->text()));
-  WriteTextField(r.MI, FieldBytes(EditMI->text()));
-  WriteTextField(r.DOB, FieldBytes(EditDOB->text()));
-  WriteTextField(r.ID, FieldBytes(EditID->text()));
-  WriteTextField(r.TestDate, FieldBytes(EditTestDate->text()));
-  WriteTextField(r.Clinician, FieldBytes(EditClinician->text()));
-  WriteTextField(r.Comments, CommentsMemo->FieldValue());
+  StoreFieldText(r.LastName, EditLastName);
+  StoreFieldText(r.FirstName, EditFirstName);
+  StoreFieldText(r.MI, EditMI);
+  StoreFieldText(r.DOB, EditDOB);
+  StoreFieldText(r.ID, EditID);
+  StoreFieldText(r.TestDate, EditTestDate);
+  StoreFieldText(r.Clinician, EditClinician);
+  CommentsMemo->StoreInto(r.Comments);
   SetGroupField(r.CHAE, RadioCHAE);
   SetGroupField(r.THAE, RadioTHAE);
   SetGroupField(r.DHAU, RadioDHAU);
@@ -149,13 +149,13 @@ void TfmClientInfo::ControlsToRecord() {
 void TfmClientInfo::RecordToControls() {
   TFillingScope filling(Filling);
   const TClientRecord& r = ClientRecord;
-  EditLastName->setText(FieldText(r.LastName));
-  EditFirstName->setText(FieldText(r.FirstName));
-  EditMI->setText(FieldText(r.MI));
-  EditDOB->setText(FieldText(r.DOB));
-  EditID->setText(FieldText(r.ID));
-  EditClinician->setText(FieldText(r.Clinician));
-  EditTestDate->setText(FieldText(r.TestDate));
+  ShowFieldText(EditLastName, r.LastName);
+  ShowFieldText(EditFirstName, r.FirstName);
+  ShowFieldText(EditMI, r.MI);
+  ShowFieldText(EditDOB, r.DOB);
+  ShowFieldText(EditID, r.ID);
+  ShowFieldText(EditClinician, r.Clinician);
+  ShowFieldText(EditTestDate, r.TestDate);
   CommentsMemo->SetFieldValue(ReadTextField(r.Comments));
   CheckRadio(RadioCHAE, r.CHAE);
   CheckRadio(RadioTHAE, r.THAE);

@@ -182,11 +182,11 @@ void TfmBatchEntry::RecordToControls() {
 
   auto fillEar = [](const TEarControls& ear, const std::string& make, const std::string& model, std::int32_t type,
                     const std::string& serial, const std::string& fitDate) {
-    ear.Make->setText(FieldText(make));
-    ear.Model->setText(FieldText(model));
+    ShowFieldText(ear.Make, make);
+    ShowFieldText(ear.Model, model);
     ear.Type->setCurrentIndex(TypeIndex(type));
-    ear.Serial->setText(FieldText(serial));
-    ear.FitDate->setText(FieldText(fitDate));
+    ShowFieldText(ear.Serial, serial);
+    ShowFieldText(ear.FitDate, fitDate);
   };
   fillEar(RightEar, ReadTextField(r.RightEarMake), ReadTextField(r.RightEarModel), r.RightEarHAType,
           ReadTextField(r.RightEarSerial), ReadTextField(r.RightEarFitDate));
@@ -197,7 +197,7 @@ void TfmBatchEntry::RecordToControls() {
   ChooseMonaural->setChecked(r.Binaural == 0);
   for (std::size_t k = 0; k < FeatureChecks.size(); ++k)
     FeatureChecks[k]->setChecked(r.*HearingAidFeatures[k].Flag != 0);
-  EditOther->setText(FieldText(r.OtherText));
+  ShowFieldText(EditOther, r.OtherText);
   CheckHearsWell->setChecked(r.HearsWell != 0);
 }
 
@@ -210,21 +210,21 @@ void TfmBatchEntry::ControlsToRecord() {
     r.Responses[row] = answer;
   }
 
-  WriteTextField(r.RightEarMake, FieldBytes(RightEar.Make->text()));
-  WriteTextField(r.RightEarModel, FieldBytes(RightEar.Model->text()));
+  StoreFieldText(r.RightEarMake, RightEar.Make);
+  StoreFieldText(r.RightEarModel, RightEar.Model);
   r.RightEarHAType = RightEar.Type->currentIndex();
-  WriteTextField(r.RightEarSerial, FieldBytes(RightEar.Serial->text()));
-  WriteTextField(r.RightEarFitDate, FieldBytes(RightEar.FitDate->text()));
-  WriteTextField(r.LeftEarMake, FieldBytes(LeftEar.Make->text()));
-  WriteTextField(r.LeftEarModel, FieldBytes(LeftEar.Model->text()));
+  StoreFieldText(r.RightEarSerial, RightEar.Serial);
+  StoreFieldText(r.RightEarFitDate, RightEar.FitDate);
+  StoreFieldText(r.LeftEarMake, LeftEar.Make);
+  StoreFieldText(r.LeftEarModel, LeftEar.Model);
   r.LeftEarHAType = LeftEar.Type->currentIndex();
-  WriteTextField(r.LeftEarSerial, FieldBytes(LeftEar.Serial->text()));
-  WriteTextField(r.LeftEarFitDate, FieldBytes(LeftEar.FitDate->text()));
+  StoreFieldText(r.LeftEarSerial, LeftEar.Serial);
+  StoreFieldText(r.LeftEarFitDate, LeftEar.FitDate);
 
   r.Binaural = ChooseBinaural->isChecked() ? 1 : 0;
   for (std::size_t k = 0; k < FeatureChecks.size(); ++k)
     r.*HearingAidFeatures[k].Flag = FeatureChecks[k]->isChecked() ? 1 : 0;
-  WriteTextField(r.OtherText, FieldBytes(EditOther->text()));
+  StoreFieldText(r.OtherText, EditOther);
   r.HearsWell = CheckHearsWell->isChecked() ? 1 : 0;
 }
 

@@ -9,9 +9,6 @@
 namespace vorn {
 namespace {
 
-// Settings files are a few lines long; anything past this is not ours to keep.
-constexpr std::size_t MaximumProfileSize = 1 << 20;
-
 std::string_view Trim(std::string_view text) {
   const char* blanks = " \t";
   std::size_t first = text.find_first_not_of(blanks);
@@ -47,7 +44,7 @@ bool IsComment(std::string_view line) {
 TProfileFile::TProfileFile(std::string path) : Path(std::move(path)) {
   struct stat info {};
   if (::stat(Path.c_str(), &info) != 0 && errno == ENOENT) return;
-  Parse(ReadFileStart(Path, MaximumProfileSize));
+  Parse(ReadWholeFile(Path));  // whole, so that writing it back loses nothing
 }
 
 TProfileFile TProfileFile::FromText(std::string path, std::string_view text) {

@@ -14,12 +14,21 @@ class TSingleInstanceLock {
   explicit TSingleInstanceLock(const QString& name);
   ~TSingleInstanceLock();
 
-  // False when another running copy holds the lock.
+  // False when another running copy holds the lock, or when the lock cannot
+  // be made at all (CannotLock).
   bool Acquired() const { return Held; }
+  // True when the runtime folder does not let the lock be made.
+  bool CannotLock() const { return Unusable; }
+  // The folder that holds the lock.
+  const QString& LockFolder() const { return Folder; }
 
  private:
+  bool NamesAnOwner() const;
+
   std::unique_ptr<QLockFile> Lock;
+  QString Folder;
   bool Held = false;
+  bool Unusable = false;
 };
 
 }  // namespace vorn

@@ -9,10 +9,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
+#include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 #include <array>
 
@@ -110,6 +114,18 @@ TfmWinMain::TfmWinMain() {
   CreateStatusBar();
   SetModifiedReceiver(this);
   qApp->installEventFilter(this);  // the window previews every key, as the lock needs
+  setAcceptDrops(true);            // patient files dropped anywhere on the window
+  // A desktop logout asks about unsaved changes, whatever the lock.
+  connect(
+      qApp, &QGuiApplication::commitDataRequest, this,
+      [this](QSessionManager& manager) {
+        if (!manager.allowsInteraction()) return;
+        bool cancel = false;
+        Guarded([&] { cancel = !CommitData(); });
+        if (cancel) manager.cancel();
+        manager.release();
+      },
+      Qt::DirectConnection);
   FormCreate();
 }
 
@@ -179,9 +195,10 @@ void TfmWinMain::CreateMenu() {
     connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { handler(this); }); });
     return action;
   };
-  add(File1, "New1", "&New", [](TfmWinMain* w) { w->NewFile(); });
-  add(File1, "Load1", "&Load", [](TfmWinMain* w) { w->LoadFile(); });
-  add(File1, "Save1", "&Save", [](TfmWinMain* w) { w->SaveFile(false); });
+  // The usual desktop shortcuts beside the accelerators; locked with the menus.
+  add(File1, "New1", "&New", [](TfmWinMain* w) { w->NewFile(); })->setShortcut(QKeySequence::New);
+  add(File1, "Load1", "&Load", [](TfmWinMain* w) { w->LoadFile(); })->setShortcut(QKeySequence::Open);
+  add(File1, "Save1", "&Save", [](TfmWinMain* w) { w->SaveFile(false); })->setShortcut(QKeySequence::Save);
   add(File1, "SaveAs1", "Save &As..", [](TfmWinMain* w) { w->SaveFile(true); });
   add(File1, "PrintPreview1", "Print Pre&view...", [](TfmWinMain* w) { w->PrintPreview1Click(); });
   File1->addSeparator()->setObjectName("N1");
@@ -189,6 +206,12 @@ void TfmWinMain::CreateMenu() {
   Help1 = menuBar()->addMenu("&Help");
   Help1->setObjectName("Help1");
   add(Help1, "About1", "&About", [](TfmWinMain* w) { w->About1Click(); });
+  // Ctrl+P prints as the tool bar's print button does; the menus have no print item.
+  PrintShortcut = new QAction(this);
+  PrintShortcut->setObjectName("PrintShortcut");
+  PrintShortcut->setShortcut(QKeySequence::Print);
+  connect(PrintShortcut, &QAction::triggered, this, [this] { Guarded([this] { PrintReportButtonClick(); }); });
+  addAction(PrintShortcut);
 }
 
 void TfmWinMain::CreateStatusBar() {
@@ -199,11 +222,16 @@ void TfmWinMain::CreateStatusBar() {
   for (int i = 0; i < 2; ++i) {
     StatusPanels[i] = new QLabel(statusBar());
     StatusPanels[i]->setObjectName(QString("StatusPanel%1").arg(i));
-    StatusPanels[i]->setFixedWidth(Widths[i]);
     StatusPanels[i]->setFrameShape(QFrame::Panel);
     StatusPanels[i]->setFrameShadow(QFrame::Sunken);
     statusBar()->addWidget(StatusPanels[i]);
   }
+  StatusPanels[0]->setFixedWidth(Widths[0]);
+  // Panel 1 keeps its width wherever the font allows " Modified" to show whole.
+  StatusPanels[1]->setText(" Modified");
+  StatusPanels[1]->setFixedWidth(std::max(Widths[1], StatusPanels[1]->sizeHint().width()));
+  statusBar()->setFixedHeight(std::max(19, StatusPanels[1]->sizeHint().height() + 2));
+  StatusPanels[1]->clear();
 }
 
 void TfmWinMain::FormCreate() {
@@ -217,21 +245,49 @@ void TfmWinMain::showEvent(QShowEvent* event) {
   HoldToWorkArea();
   if (Shown) return;
   Shown = true;
+  FollowWorkArea();
   Guarded([this] { FormShow(); });
 }
 
 // The window always covers the work area and cannot be made smaller or
-// larger: without a maximise box, maximised at start, held there.
+// larger: without a maximise box, maximised at start, held there. The window
+// manager's frame (title bar, borders) comes on top of the size asked for, so
+// the frame is taken off; it is known only once the window manager has
+// reparented the window, and the window is held again whenever it changes.
 void TfmWinMain::HoldToWorkArea() {
   QRect area = WorkArea();
-  QSize frame = frameGeometry().size() - geometry().size();
-  setFixedSize(area.size() - frame);
-  move(area.topLeft());
+  QMargins frame = FrameMargins();
+  HeldFrame = frame;
+  QSize size = area.size().shrunkBy(frame).expandedTo(QSize(1, 1));
+  if (minimumSize() != size || maximumSize() != size) setFixedSize(size);
+  if (pos() != area.topLeft()) move(area.topLeft());
+}
+
+QMargins TfmWinMain::FrameMargins() const {
+  QRect outer = frameGeometry(), inner = geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// The work area changes with the screen, a panel that comes or goes, or a
+// move to another screen.
+void TfmWinMain::FollowWorkArea() {
+  auto follow = [this](QScreen* screen) {
+    if (!screen) return;
+    connect(screen, &QScreen::availableGeometryChanged, this, [this] { HoldToWorkArea(); });
+    connect(screen, &QScreen::geometryChanged, this, [this] { HoldToWorkArea(); });
+  };
+  for (QScreen* screen : QGuiApplication::screens()) follow(screen);
+  connect(qApp, &QGuiApplication::screenAdded, this, follow);
+  connect(qApp, &QGuiApplication::primaryScreenChanged, this, [this, follow](QScreen* screen) {
+    follow(screen);
+    HoldToWorkArea();
+  });
 }
 
 void TfmWinMain::FormShow() {
   ShellLocked = false;
-  ReadSettings();
+  ReadSettingsOrReport();
   InitItemTable();
   BaseTitle = "VORN v2.0";
   NewClientRecord();
@@ -317,7 +373,14 @@ bool TfmWinMain::event(QEvent* event) {
     ShowModified();
     return true;
   }
-  return QMainWindow::event(event);
+  bool handled = QMainWindow::event(event);
+  // The window manager reports its frame after the first show, with a move or
+  // a resize of the window; the window is then held to the work area again.
+  QEvent::Type type = event->type();
+  if (Shown && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) &&
+      (FrameMargins() != HeldFrame || pos() != WorkArea().topLeft()))
+    HoldToWorkArea();
+  return handled;
 }
 
 void TfmWinMain::ShowModified() {
@@ -328,6 +391,8 @@ void TfmWinMain::ShowModified() {
 // meant for. A key that a control leaves unhandled travels on to its parent as
 // the same event; that second look is skipped, so each press counts once.
 bool TfmWinMain::eventFilter(QObject* watched, QEvent* event) {
+  if (IsDropEvent(event) && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
+    return FileDropEvent(static_cast<QDropEvent*>(event));
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     bool propagated = event == PreviewedKey && PreviewedReceiver && PreviewedReceiver->parentWidget() == widget;
@@ -350,12 +415,43 @@ void TfmWinMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 void TfmWinMain::SetShellLocked(bool locked) {
   ShellLocked = locked;
   ToolBar1->setEnabled(!locked);
-  // The menus' own shortcuts (Alt+X) are locked with them, so a patient left
-  // alone with the questionnaire cannot leave it.
+  // The menus' own shortcuts (Alt+X, Ctrl+S, ...) are locked with them, so a
+  // patient left alone with the questionnaire cannot leave it.
   for (QMenu* menu : {File1, Help1}) {
     menu->menuAction()->setEnabled(!locked);
     for (QAction* action : menu->actions()) action->setEnabled(!locked);
   }
+  PrintShortcut->setEnabled(!locked);
+}
+
+// --- Files dropped on the window ---------------------------------------------------
+
+bool TfmWinMain::IsDropEvent(const QEvent* event) {
+  QEvent::Type type = event->type();
+  return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
+}
+
+// The one patient file that a drop carries, or nothing.
+std::optional<QString> TfmWinMain::DroppedPatientFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
+  QUrl url = data->urls().front();
+  if (!url.isLocalFile() || !url.toLocalFile().endsWith(".VRN", Qt::CaseInsensitive)) return std::nullopt;
+  return url.toLocalFile();
+}
+
+// A patient file dropped anywhere on the window opens as Load does; while the
+// lock is on, the window takes none. Other drops go to the control below.
+bool TfmWinMain::FileDropEvent(QDropEvent* event) {
+  std::optional<QString> path = DroppedPatientFile(event->mimeData());
+  if (!path) return false;
+  if (ShellLocked) {
+    event->ignore();
+    return true;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  if (event->type() == QEvent::Drop) Guarded([this, &path] { OpenPatientFile(*path); });
+  return true;
 }
 
 // --- File commands ---------------------------------------------------------------
@@ -438,18 +534,45 @@ void TfmWinMain::LoadFile() {
   request.ConfirmOverwrite = false;
   std::optional<QString> path = TheDialogs().OpenFile(request);
   if (!path) return;
-  DataPath = FolderPart(*path);
-  if (!ReadPatientFileChecked(*path)) return;
+  ReadChosenFile(*path);
+}
+
+void TfmWinMain::OpenPatientFile(const QString& path) {
+  if (!AskToSaveBeforeReplacing()) return;
+  ReadChosenFile(path);
+}
+
+// The steps of Load after the file has been chosen.
+void TfmWinMain::ReadChosenFile(const QString& path) {
+  DataPath = FolderPart(path);
+  if (!ReadPatientFileChecked(path)) return;
   fmGraphData->DropComparisons();
   ShowFirstPage();
   setWindowTitle(FileTitle());
   MarkClean();
 }
 
+// Writes the record, saying in the user's terms what a failure means. False
+// when the file could not be written: the command that asked stops there.
+bool TfmWinMain::WritePatientFile() {
+  try {
+    WriteClientFile(LocalPath(CurrentFilePath));
+    return true;
+  } catch (const EFileError& error) {
+    TheDialogs().MessageDlg(
+        QString("The patient file \"%1\" could not be saved. The file on disk is unchanged, and your changes are "
+                "still in the window: save them again, or use Save As to save them in another folder.\n\n"
+                "Reason: %2.")
+            .arg(QString::fromStdString(error.Path), QString::fromLocal8Bit(error.Reason.c_str())),
+        TMsgDlgType::Error, mbOK);
+    return false;
+  }
+}
+
 bool TfmWinMain::SaveFile(bool saveAs) {
   if (!CurrentFilePath.isEmpty() && !saveAs) {
     StoreVisiblePage();
-    WriteClientFile(LocalPath(CurrentFilePath));
+    if (!WritePatientFile()) return false;
   } else {
     FileDialogRequest request = PatientFileDialog("Save this file as...");
     request.FileName = CurrentFileName;
@@ -461,7 +584,7 @@ bool TfmWinMain::SaveFile(bool saveAs) {
     SetCurrentFile(*path);
     DataPath = FolderPart(*path);
     StoreVisiblePage();
-    WriteClientFile(LocalPath(CurrentFilePath));
+    if (!WritePatientFile()) return false;
   }
   setWindowTitle(FileTitle());
   MarkClean();
@@ -493,7 +616,18 @@ bool TfmWinMain::FormCloseQuery() {
   return AskToSaveBeforeReplacing();
 }
 
+bool TfmWinMain::CommitData() {
+  return AskToSaveBeforeReplacing();
+}
+
 void TfmWinMain::closeEvent(QCloseEvent* event) {
+  // The lock keeps the patient on the questionnaire: the window manager's
+  // close (Alt+F4, the title bar's box) is refused as the locked commands are.
+  if (ShellLocked) {
+    WarningBeep();
+    event->ignore();
+    return;
+  }
   bool canClose = false;
   Guarded([&] { canClose = FormCloseQuery(); });
   if (!canClose) {
@@ -506,11 +640,26 @@ void TfmWinMain::closeEvent(QCloseEvent* event) {
 
 // A settings file that cannot be written is reported, and the program still ends.
 void TfmWinMain::FormClose() {
+  if (!SettingsRead) return;  // never write back a file that was not read whole
   Guarded([this] { WriteSettings(); });
 }
 
 QString TfmWinMain::SettingsFilePath() const {
   return StartupPath + SettingsFileName;
+}
+
+// A settings file that cannot be read is reported once; start-up then goes on
+// with the data folder of a missing file.
+void TfmWinMain::ReadSettingsOrReport() {
+  SettingsRead = false;
+  try {
+    ReadSettings();
+    SettingsRead = true;
+  } catch (const std::exception& error) {
+    DataPath = StartupPath;
+    TheDialogs().ShowException(QString::fromLocal8Bit(error.what()) +
+                               "\n\nVORN goes on without its settings and will not change this file.");
+  }
 }
 
 void TfmWinMain::ReadSettings() {

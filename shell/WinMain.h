@@ -4,12 +4,16 @@
 
 #include <QButtonGroup>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <optional>
 
 class QAction;
+class QDropEvent;
 class QLabel;
+class QMimeData;
 class QMenu;
 class QToolButton;
 
@@ -45,6 +49,11 @@ class TfmWinMain : public QMainWindow {
   void LoadFile();
   bool SaveFile(bool saveAs);
   void OpenCommandLineFile();
+  // Opens a patient file as Load does once its dialog has given the path (a file dropped on the window).
+  void OpenPatientFile(const QString& path);
+  // A desktop logout: the unsaved-changes question, whatever the lock. False
+  // when the logout must stop.
+  bool CommitData();
   TSaveAnswer AskSaveChanges();
   void ReadSettings();
   void WriteSettings();
@@ -76,6 +85,14 @@ class TfmWinMain : public QMainWindow {
   void CreateStatusBar();
   QToolButton* AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon);
   void HoldToWorkArea();
+  void FollowWorkArea();
+  QMargins FrameMargins() const;
+  void ReadSettingsOrReport();
+  void ReadChosenFile(const QString& path);
+  bool WritePatientFile();
+  static bool IsDropEvent(const QEvent* event);
+  static std::optional<QString> DroppedPatientFile(const QMimeData* data);
+  bool FileDropEvent(QDropEvent* event);
 
   static std::array<TPageForm*, 4> Pages();
   void SwitchToPage(TPageForm* page, QToolButton* button);
@@ -100,7 +117,12 @@ class TfmWinMain : public QMainWindow {
   QToolButton* GraphDataButton = nullptr;
   QMenu* File1 = nullptr;
   QMenu* Help1 = nullptr;
+  QAction* PrintShortcut = nullptr;
   bool Shown = false;
+  // Whether the settings file was read whole at start-up, and so may be written back.
+  bool SettingsRead = false;
+  // The window manager's frame that the window's size last allowed for.
+  QMargins HeldFrame;
   // The key press last looked at, and the control it was delivered to.
   const QEvent* PreviewedKey = nullptr;
   QPointer<QWidget> PreviewedReceiver;

@@ -49,6 +49,16 @@ int RunProgram() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   vorn::TSingleInstanceLock instance("VORN2Mutex");
+  if (instance.CannotLock()) {
+    QString text = QString(
+                       "VORN cannot start: it keeps a lock file in the folder \"%1\", which cannot be written. "
+                       "Check that the folder exists and that you may write in it.")
+                       .arg(instance.LockFolder());
+    std::fprintf(stderr, "vorn: %s\n", qPrintable(text));
+    CloseDialogsAfterDelayIfAsked();
+    vorn::TheDialogs().MessageBox(text, "Error");
+    return 1;
+  }
   if (!instance.Acquired()) {
     std::fprintf(stderr, "vorn: %s\n", AlreadyRunning);
     CloseDialogsAfterDelayIfAsked();
@@ -60,9 +70,9 @@ int main(int argc, char** argv) {
     vorn::CommandLineArgument = QFile::decodeName(argv[1]);
   }
   try {
-    RunProgram();
+    return RunProgram();
   } catch (const std::exception& error) {
     vorn::TheDialogs().ShowException(QString::fromLocal8Bit(error.what()));
   }
-  return 0;
+  return 1;  // an error ended the program
 }

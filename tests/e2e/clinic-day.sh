@@ -1,14 +1,21 @@
 #!/usr/bin/env bash
-# The main road of a clinic on a real window: VORN under Xvfb, driven with
-# xdotool. Starts with a patient file, switches through the four pages, types a
-# name, saves with the tool bar, checks that a second copy refuses to start and
-# that the splash has gone, closes with Alt+X and checks the saved bytes.
-# Usage: clinic-day.sh BUILD_DIR
+# A clinic's day on a real window: VORN under Xvfb, driven with xdotool, bare
+# or under the openbox window manager with a panel strip of 40 pixels kept free
+# at the bottom of the screen. Starts with a patient file, checks that the
+# whole window, frame included, lies inside the work area, switches through the
+# four pages, locks the patient questionnaire and tries to close it, types a
+# name and sees " Modified" on screen, saves, checks that a second copy refuses
+# to start and that the splash has gone, closes with Alt+X, checks the saved
+# bytes and opens the file again.
+# Usage: clinic-day.sh BUILD_DIR [openbox]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-for tool in Xvfb xdotool; do
+wm="${2:-}"
+tools=(Xvfb xdotool xwininfo xprop import)
+[ -n "$wm" ] && tools+=(openbox)
+for tool in "${tools[@]}"; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIPPED: $tool is not installed (apt-get install xvfb xdotool)"
+    echo "SKIPPED: $tool is not installed (apt-get install xvfb xdotool x11-utils imagemagick openbox)"
     exit 0
   fi
 done
@@ -17,24 +24,74 @@ work="$(mktemp -d)"
 display=""
 cleanup() {
   [ -n "${vorn_pid:-}" ] && kill "$vorn_pid" 2>/dev/null || true
+  [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   [ -n "${VORN_E2E_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
-  echo "FAILED: $*"
+  echo "FAILED${wm:+ (under $wm)}: $*"
   exit 1
 }
 
-for n in $(seq 120 220); do
+# A free display, claimed by its lock file so that parallel runs do not collide.
+for n in $(shuf -i 120-420 -n 300); do
   if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
 done
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+[ -n "$display" ] || { echo "SKIPPED: no free display"; exit 0; }
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
-export DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$work/runtime"
+kill -0 "$xvfb_pid" 2>/dev/null || { echo "SKIPPED: Xvfb cannot run: $(cat "$work/xvfb.log")"; exit 0; }
+mkdir -m 700 "$work/runtime" "$work/home"
+export DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+  XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
 unset QT_QPA_PLATFORM
+
+if [ -n "$wm" ]; then
+  # A private configuration: a strip kept free at the bottom, as a panel does, and Alt+F4 to close.
+  cat >"$work/rc.xml" <<'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>0</top><bottom>40</bottom><left>0</left><right>0</right></margins>
+  <desktops><number>1</number></desktops>
+  <keyboard><keybind key="A-F4"><action name="Close"/></keybind></keyboard>
+</openbox_config>
+XML
+  openbox --config-file "$work/rc.xml" >"$work/openbox.log" 2>&1 &
+  wm_pid=$!
+  for _ in $(seq 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && break; sleep 0.05; done
+  xprop -root _NET_WORKAREA | grep -q = || { echo "SKIPPED: openbox cannot run: $(cat "$work/openbox.log")"; exit 0; }
+fi
+
+# The work area as x y width height: the window manager's, or the whole screen.
+work_area() {
+  if [ -n "$wm" ]; then
+    xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4
+  else
+    xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print 0, 0, w, h}'
+  fi
+}
+# The window's outer rectangle, frame included, as x y width height.
+frame_rect() {
+  local x y w h l=0 r=0 t=0 b=0
+  read -r x y w h < <(xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /Width:/ {w=$2} /Height:/ {h=$2} END {print x, y, w, h}')
+  if xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; then
+    read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
+  fi
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+}
+check_inside_work_area() {
+  local ax ay aw ah fx fy fw fh
+  read -r ax ay aw ah < <(work_area)
+  read -r fx fy fw fh < <(frame_rect "$1")
+  echo "work area $ax,$ay ${aw}x$ah; window with frame $fx,$fy ${fw}x$fh"
+  [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] && [ $((fx + fw)) -le $((ax + aw)) ] && [ $((fy + fh)) -le $((ay + ah)) ] ||
+    fail "the window, frame included, is not inside the work area"
+  # It covers the work area, less what the window manager may round away.
+  [ "$fw" -ge $((aw - 2)) ] && [ "$fh" -ge $((ah - 2)) ] || fail "the window does not cover the work area"
+}
 
 # A new patient's file: "QT", the test date, binaural use, fifteen blank answers.
 patient="$work/smith.VRN"
@@ -53,12 +110,14 @@ patient="$work/smith.VRN"
 cd "$work"
 "$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
 vorn_pid=$!
-window="$(xdotool search --sync --onlyvisible --name 'VORN v2.0 - SMITH.VRN' | head -n 1)" || fail "no main window"
+window="$(xdotool search --sync --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' | head -n 1)" || fail "no main window"
 echo "main window $window: $(xdotool getwindowname "$window")"
 
-# The splash goes once the main window is up and 1.5 s have passed.
+# The splash goes once the main window is up and 1.5 s have passed; by then
+# the window manager has framed the window.
 sleep 2
 if xdotool search --onlyvisible --name '^Splash Screen$' >/dev/null 2>&1; then fail "splash still showing"; fi
+check_inside_work_area "$window"
 
 # A second copy says so and ends with 1; the first copy goes on.
 "$build/vorn" >"$work/second.log" 2>&1 &
@@ -71,6 +130,21 @@ wait "$second_pid" || status=$?
 grep -q "The program is already running." "$work/second.log" || fail "second copy said nothing on stderr"
 kill -0 "$vorn_pid" || fail "first copy ended"
 
+# Keys go to the focused window as real key presses: events sent to a window
+# lose their modifiers under some window managers.
+press() {
+  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  xdotool key "$@"
+}
+# Waits for VORN to end by itself and checks its status.
+wait_for_end() {
+  local status=0
+  for _ in $(seq 100); do kill -0 "$vorn_pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$vorn_pid" 2>/dev/null && fail "VORN did not end on Alt+X"
+  wait "$vorn_pid" || status=$?
+  vorn_pid=""
+  [ "$status" = 0 ] || fail "VORN ended with $status: $(cat "$work/vorn.log")"
+}
 click() { # x y in the window
   xdotool mousemove --window "$window" "$1" "$2" click 1
   sleep 0.3
@@ -78,24 +152,59 @@ click() { # x y in the window
 # Tool bar buttons are 25 wide from x = 0, below the menu bar.
 menu_height=${VORN_E2E_MENU_HEIGHT:-18}
 y=$((menu_height + 16))
-for x in 137 162 187 112; do click "$x" "$y"; done  # data entry, patient, graphs, demographics
+for x in 137 162 187; do click "$x" "$y"; done  # data entry, patient, graphs
+
+# The patient questionnaire locked: the window manager's close leaves the
+# window open and asks nothing.
+click 162 "$y"
+press ctrl+l
+sleep 0.3
+if [ -n "$wm" ]; then
+  xdotool key alt+F4
+  sleep 0.8
+  kill -0 "$vorn_pid" 2>/dev/null || fail "Alt+F4 ended the locked program"
+  xdotool search --onlyvisible --name '^VORN v2.0' >/dev/null || fail "Alt+F4 closed the locked window"
+  if xdotool search --onlyvisible --name '^Confirm$' >/dev/null 2>&1; then fail "Alt+F4 asked a question while locked"; fi
+fi
+press ctrl+l
+sleep 0.3
+click 112 "$y"  # demographics
+
+# Status panel 1, in the window's own pixels: empty before the edit.
+panel_pixels() {
+  local height
+  height="$(xwininfo -id "$window" | awk '/Height:/ {print $2}')"
+  import -window "$window" -crop "60x15+402+$((height - 17))" +repage rgb:- 2>/dev/null | md5sum
+}
+before="$(panel_pixels)"
 
 # The demographics page puts the focus on the last name: type it.
-xdotool windowfocus --sync "$window"
-xdotool key --window "$window" ctrl+a
-xdotool type --window "$window" --delay 30 "Jones"
-sleep 0.3
-click 62 "$y"  # save
+press ctrl+a
+xdotool type --delay 30 "Jones"
 sleep 0.5
-xdotool key --window "$window" alt+x 2>/dev/null || true  # the window may be gone before the key is released
-status=0
-for _ in $(seq 100); do kill -0 "$vorn_pid" 2>/dev/null || break; sleep 0.1; done
-wait "$vorn_pid" || status=$?
-vorn_pid=""
-[ "$status" = 0 ] || fail "VORN ended with $status: $(cat "$work/vorn.log")"
+[ "$(panel_pixels)" != "$before" ] || fail "\" Modified\" does not show after an edit"
+check_inside_work_area "$window"
+[ -n "${VORN_E2E_SHOT:-}" ] && import -window root "$VORN_E2E_SHOT"
+press ctrl+s
+sleep 0.5
+[ "$(panel_pixels)" = "$before" ] || fail "\" Modified\" stays after the save"
+press alt+x 2>/dev/null || true  # the window may be gone before the key is released
+wait_for_end
 
 [ "$(stat -c %s "$patient")" = 776 ] || fail "saved file is not 776 bytes"
 [ "$(head -c 25 "$patient" | tail -c 5)" = "Jones" ] || fail "saved file lacks the typed name"
 [ "$(head -c 2 "$patient")" = "QT" ] || fail "saved file lost its mark"
 grep -q '^DataPath=' "$work/VORN2.INI" || fail "settings file not written"
+
+# Reopened, the file shows as it was saved.
+cp "$patient" "$work/saved.VRN"
+"$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
+vorn_pid=$!
+xdotool search --sync --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' >/dev/null || fail "no window on reopening"
+sleep 2  # the splash has gone and the window is framed
+window="$(xdotool search --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' | head -n 1)"
+check_inside_work_area "$window"
+press alt+x 2>/dev/null || true
+wait_for_end
+cmp -s "$patient" "$work/saved.VRN" || fail "opening and closing changed the file"
 echo "1 passed, 0 failed"

@@ -34,11 +34,15 @@ TEST_F(ShellTest, SaveCutShortByAFullDiskKeepsTheOldFile) {
   std::string record = RecordBytes(ClientRecord);
   {
     test::WriteLimit limit(300);
+    Script->MessageAnswers.push_back(TModalResult::Ok);
     fmWinMain->findChild<QAction*>("Save1")->trigger();
   }
-  ASSERT_EQ(Script->Exceptions().size(), 1u);
-  EXPECT_TRUE(Script->Exceptions()[0].contains(path));
-  EXPECT_TRUE(Script->Exceptions()[0].contains("File too large")) << Script->Exceptions()[0].toStdString();
+  // Said in the user's terms: what was not saved, that nothing is lost, the system's reason last.
+  ASSERT_EQ(Script->Errors().size(), 1u);
+  QString said = Script->Errors()[0];
+  EXPECT_TRUE(said.startsWith("The patient file \"" + path + "\" could not be saved.")) << said.toStdString();
+  EXPECT_TRUE(said.contains("The file on disk is unchanged, and your changes are still in the window"));
+  EXPECT_TRUE(said.endsWith("Reason: File too large.")) << said.toStdString();
   EXPECT_EQ(ReadBytes(LocalPath(path)), old);
   EXPECT_EQ(RecordBytes(ClientRecord), record);
   EXPECT_EQ(Modified, 1);

@@ -30,8 +30,13 @@ class SingleInstanceTest : public ::testing::Test {
     first.start(VORN_PATH, {});
     ASSERT_TRUE(first.waitForStarted());
     // Generous: a sanitizer build on a busy two-core machine starts slowly.
-    for (int i = 0; i < 1000 && !QFile::exists(LockPath()); ++i) QThread::msleep(10);
-    ASSERT_TRUE(QFile::exists(LockPath()));
+    for (int i = 0; i < 1000 && !HoldsLock(first); ++i) QThread::msleep(10);
+    ASSERT_TRUE(HoldsLock(first));
+  }
+
+  bool HoldsLock(const QProcess& copy) const {
+    QFile lock(LockPath());
+    return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == QByteArray::number(copy.processId());
   }
 
   QString LockPath() const { return QString::fromStdString(Runtime.File("VORN2Mutex.lock")); }
@@ -54,17 +59,23 @@ TEST_F(SingleInstanceTest, SecondCopyTellsAndEndsWithOne) {
   first.waitForFinished();
 }
 
-TEST_F(SingleInstanceTest, LockOfACopyThatDiedDoesNotBlock) {
-  QFile stale(LockPath());
-  ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
-  stale.write("999999\nvorn\n" + QSysInfo::machineHostName().toUtf8() + "\n");
-  stale.close();
-  QProcess copy;
-  StartFirstCopy(copy);
-  QThread::msleep(300);
-  EXPECT_EQ(copy.state(), QProcess::Running);
-  copy.kill();
-  copy.waitForFinished();
+// Only a live copy holding the lock refuses a start: a lock left empty or
+// garbled, or naming a process that has ended, is taken over.
+TEST_F(SingleInstanceTest, LockThatNamesNoLiveCopyDoesNotBlock) {
+  for (QByteArray contents : {QByteArray(), QByteArray("\x01\xff garbage\nno pid here"),
+                              "999999\nvorn\n" + QSysInfo::machineHostName().toUtf8() + "\n"}) {
+    SCOPED_TRACE(contents.toStdString());
+    QFile stale(LockPath());
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    stale.write(contents);
+    stale.close();
+    QProcess copy;
+    StartFirstCopy(copy);
+    QThread::msleep(300);
+    EXPECT_EQ(copy.state(), QProcess::Running) << copy.readAllStandardError().toStdString();
+    copy.kill();
+    copy.waitForFinished();
+  }
 }
 
 }  // namespace

@@ -1,25 +1,36 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPrinter>
 #include <QProcess>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "core/ClientRecord.h"
+#include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "entry/ClntEdit.h"
 #include "entry/Page1.h"
 #include "entry/QEntry1.h"
 #include "graphs/GrphData.h"
 #include "platform/Beep.h"
+#include "platform/WorkArea.h"
 #include "shell/About.h"
 #include "shell/AppState.h"
 #include "shell/Forms.h"
@@ -146,7 +157,7 @@ TEST_F(ShellTest, SaveDialogsAreSetUpForPatientFiles) {
   EXPECT_EQ(Script->Asked[1].Request.InitialFolder, StartupPath);
   Script->FileAnswers.push_back(std::nullopt);
   fmWinMain->SaveFile(true);
-  EXPECT_EQ(Script->Asked[2].Request.FileName, "Jones.VRN");  // the name alone, no folder
+  EXPECT_EQ(Script->Asked[2].Request.FileName, "Jones.VRN");    // the name alone, no folder
   EXPECT_EQ(Script->Asked[2].Request.InitialFolder, DataPath);  // the folder last used
 }
 
@@ -221,16 +232,18 @@ TEST_F(ShellTest, FailedSaveKeepsTheOldFileCaptionAndModified) {
 
   WriteBytes(Dir.File("plainfile"), "x");
   Script->FileAnswers.push_back(Path("plainfile/New.VRN"));
+  Script->MessageAnswers.push_back(TModalResult::Ok);
   fmWinMain->findChild<QAction*>("SaveAs1")->trigger();
-  ASSERT_EQ(Script->Exceptions().size(), 1u);
-  EXPECT_TRUE(Script->Exceptions()[0].contains(Path("plainfile/New.VRN")));
+  ASSERT_EQ(Script->Errors().size(), 1u);
+  EXPECT_TRUE(Script->Errors()[0].contains(Path("plainfile/New.VRN")));
   EXPECT_EQ(Modified, 1);
   EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - OLD.VRN");
   EXPECT_EQ(StatusPanel(1), " Modified");
 
   // The next Save tries the same new path again; the old file is untouched.
+  Script->MessageAnswers.push_back(TModalResult::Ok);
   Click("SaveFileSpeedButton");
-  EXPECT_EQ(Script->Exceptions().size(), 2u);
+  EXPECT_EQ(Script->Errors().size(), 2u);
   EXPECT_EQ(ReadBytes(LocalPath(path)), old);
   EXPECT_EQ(Modified, 1);
 }
@@ -473,6 +486,245 @@ TEST_F(ShellTest, PrintStoresTheVisiblePageAndPrintsEachCopy) {
   EXPECT_TRUE(Script->Exceptions().empty());
   EXPECT_EQ(PdfPages(pdf), 2);
   EXPECT_EQ(Modified, 1);  // printing is not saving
+}
+
+// A settings file that cannot be read is reported once; start-up then goes on
+// with every step, and the file is left as it was.
+TEST_F(ShellTest, StartUpSurvivesASettingsFileThatCannotBeRead) {
+  using MakeSettings = std::function<void(const std::string&)>;
+  struct Case {
+    const char* Name;
+    MakeSettings Make;
+  };
+  std::vector<Case> cases = {
+      {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+      {"fifo", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+      {"symbolic link to itself", [](const std::string& p) { std::filesystem::create_symlink(p, p); }},
+  };
+  if (::geteuid() != 0)  // root reads any file
+    cases.push_back({"no permission", [](const std::string& p) {
+                       WriteBytes(p, "[Information]\nDataPath=/elsewhere/\n");
+                       std::filesystem::permissions(p, std::filesystem::perms::none);
+                     }});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string settings = Dir.File("VORN2.INI");
+    c.Make(settings);
+    QString patient = MakePatientFile("Ann.VRN", "Ann");
+    TClientRecord expected = test::FullRecord();
+    ScoreRecord(expected);
+    Start(patient);
+    ASSERT_EQ(Script->Exceptions().size(), 1u);
+    EXPECT_TRUE(Script->Exceptions()[0].contains(Path("VORN2.INI")));
+    EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - ANN.VRN");
+    EXPECT_TRUE(fmClientInfo->Showing());
+    EXPECT_EQ(ClientLastName(), "Ann");
+
+    // Scores as ever: the item table was filled.
+    std::memset(ClientRecord.Scores, 0, sizeof ClientRecord.Scores);
+    Click("DataEntryButton");
+    fmWinMain->findChild<QAction*>("Save1")->trigger();
+    TClientRecord saved{};
+    std::string bytes = ReadBytes(LocalPath(patient));
+    ASSERT_EQ(bytes.size(), ClientRecordSize);
+    std::memcpy(&saved, bytes.data(), ClientRecordSize);
+    EXPECT_EQ(std::memcmp(saved.Scores, expected.Scores, sizeof saved.Scores), 0);
+    EXPECT_EQ(std::string(saved.FileMark, 2), "QT");
+
+    EXPECT_TRUE(fmWinMain->close());
+    EXPECT_EQ(Script->Exceptions().size(), 1u);  // reported once, not again at close
+    EXPECT_FALSE(std::filesystem::is_regular_file(std::filesystem::symlink_status(settings)));
+    DestroyForms();
+    std::filesystem::permissions(Dir.Path(), std::filesystem::perms::owner_all);
+    std::filesystem::remove_all(settings);
+    Script->Asked.clear();
+  }
+}
+
+// Large or odd settings files are read whole and written back whole.
+TEST_F(ShellTest, LargeAndBinarySettingsFilesAreKeptWhole) {
+  std::string big = "[Information]\nDataPath=/clinic/\n[Notes]\n";
+  while (big.size() < (4u << 20)) big += "Line" + std::to_string(big.size()) + "=some value of the clinic's notes\n";
+  big += "[Last]\nKey=end\n";
+  using namespace std::string_literals;
+  std::string binary = "\x00\x01\xff\x7f[Information]\nDataPath=/bin/\n\x00\xfe\xfd\n\x00\x00"s;
+  for (const std::string& contents : {big, binary}) {
+    WriteBytes(Dir.File("VORN2.INI"), contents);
+    Start();
+    EXPECT_TRUE(Script->Exceptions().empty());
+    EXPECT_TRUE(fmClientInfo->Showing());
+    EXPECT_TRUE(fmWinMain->close());
+    // Every byte kept in its place; the key was not found in the binary one, so it is added at the end.
+    std::string written = ReadBytes(Dir.File("VORN2.INI"));
+    if (contents == big) {
+      EXPECT_EQ(written, big);
+    }
+    EXPECT_EQ(written.substr(0, contents.size()), contents);
+    DestroyForms();
+  }
+}
+
+// While the patient questionnaire is locked, the window manager's close is
+// refused with the beep and asks nothing; a logout still asks.
+TEST_F(ShellTest, CloseIsRefusedWhileLockedButALogoutAsks) {
+  Start();
+  Click("ClientEditButton");
+  QTest::keyClick(fmClientEdit, LockKey, Qt::ControlModifier);
+  ASSERT_TRUE(fmWinMain->ShellLocked);
+  MarkModified();
+  int beeps = WarningBeepCount();
+  EXPECT_FALSE(fmWinMain->close());
+  EXPECT_TRUE(fmWinMain->isVisible());
+  EXPECT_EQ(WarningBeepCount(), beeps + 1);
+  EXPECT_TRUE(Script->Asked.empty());
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("VORN2.INI")));
+
+  Script->MessageAnswers.push_back(TModalResult::Cancel);
+  EXPECT_FALSE(fmWinMain->CommitData());
+  ASSERT_EQ(Script->Asked.size(), 1u);
+  EXPECT_EQ(Script->Asked[0].Text, UnsavedQuestion);
+  Script->MessageAnswers.push_back(TModalResult::No);
+  EXPECT_TRUE(fmWinMain->CommitData());
+
+  QTest::keyClick(fmClientEdit, LockKey, Qt::ControlModifier);
+  Script->MessageAnswers.push_back(TModalResult::No);
+  EXPECT_TRUE(fmWinMain->close());
+}
+
+// Ctrl+N, Ctrl+O, Ctrl+S and Ctrl+P do what New, Load, Save and the print
+// button do, and are locked with the rest.
+TEST_F(ShellTest, DesktopShortcutsRunTheCommandsAndLockWithThem) {
+  Start();
+  QString path = MakePatientFile("Key.VRN", "Keys");
+  Script->FileAnswers.push_back(path);
+  QTest::keySequence(fmWinMain, QKeySequence::Open);
+  EXPECT_EQ(ClientLastName(), "Keys");
+  MarkModified();
+  QTest::keySequence(fmWinMain, QKeySequence::Save);
+  EXPECT_EQ(Modified, 0);
+  int asked = static_cast<int>(Script->Asked.size());
+  Script->PrintAnswers.push_back([](QPrinter&) { return false; });
+  QTest::keySequence(fmWinMain, QKeySequence::Print);
+  ASSERT_EQ(static_cast<int>(Script->Asked.size()), asked + 1);
+  EXPECT_EQ(Script->Asked.back().What, AskedDialog::Print);
+  QTest::keySequence(fmWinMain, QKeySequence::New);
+  EXPECT_EQ(ClientLastName(), "");
+
+  Click("ClientEditButton");
+  QTest::keyClick(fmClientEdit, LockKey, Qt::ControlModifier);
+  ASSERT_TRUE(fmWinMain->ShellLocked);
+  for (QKeySequence::StandardKey key : {QKeySequence::New, QKeySequence::Open, QKeySequence::Save, QKeySequence::Print})
+    QTest::keySequence(fmWinMain, key);
+  EXPECT_EQ(static_cast<int>(Script->Asked.size()), asked + 1);
+  EXPECT_TRUE(fmClientEdit->Showing());
+}
+
+// A patient file dropped on the window opens as Load does, after the
+// question; while locked the window takes none.
+TEST_F(ShellTest, DroppedPatientFileOpensAsLoadDoes) {
+  Start();
+  QString path = MakePatientFile("Dropped.vrn", "Dropped");
+  auto drop = [&](QWidget* target) {
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) return false;
+    QDropEvent dropped(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    return true;
+  };
+  MarkModified();
+  Script->MessageAnswers.push_back(TModalResult::Cancel);
+  EXPECT_TRUE(drop(fmClientInfo->findChild<QLineEdit*>("EditLastName")));
+  EXPECT_EQ(ClientLastName(), "");
+  Script->MessageAnswers.push_back(TModalResult::No);
+  EXPECT_TRUE(drop(fmWinMain->PageArea()));
+  EXPECT_EQ(ClientLastName(), "Dropped");
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - DROPPED.VRN");
+  EXPECT_EQ(Modified, 0);
+
+  Click("ClientEditButton");
+  QTest::keyClick(fmClientEdit, LockKey, Qt::ControlModifier);
+  EXPECT_FALSE(drop(fmClientEdit));
+  EXPECT_TRUE(fmClientEdit->Showing());
+}
+
+// Status panel 1 shows " Modified" whole in the font in use, keeping its
+// width of 50 wherever the font allows.
+TEST_F(ShellTest, ModifiedShowsWholeInItsPanel) {
+  Start();
+  MarkModified();
+  ProcessEvents();
+  auto* panel = fmWinMain->findChild<QLabel*>("StatusPanel1");
+  EXPECT_EQ(panel->text(), " Modified");
+  EXPECT_GE(panel->width(), panel->sizeHint().width());
+  EXPECT_GE(panel->width(), 50);
+  EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(" Modified"));
+}
+
+// The window, frame included, covers the work area on first show and after
+// the work area changes. (The offscreen screen is 800 x 800 and keeps windows
+// on it; its windows have a frame of 2 pixels.)
+TEST_F(ShellTest, WindowIsHeldToTheWorkAreaWhenItChanges) {
+  Start();
+  QSize frame = fmWinMain->frameGeometry().size() - fmWinMain->geometry().size();
+  EXPECT_EQ(fmWinMain->minimumSize() + frame, QSize(1024, 768));
+  EXPECT_EQ(fmWinMain->maximumSize() + frame, QSize(1024, 768));
+  QRect smaller(10, 30, 700, 560);
+  SetWorkAreaForTesting(smaller);
+  emit QGuiApplication::primaryScreen()->availableGeometryChanged(smaller);
+  ProcessEvents();
+  EXPECT_EQ(fmWinMain->frameGeometry(), smaller);
+}
+
+// Loading a well-formed file, visiting every page and saving without edits
+// gives back its 776 bytes.
+TEST_F(ShellTest, EveryPageGivesBackWhatItWasGivenByteForByte) {
+  auto fill = [](auto& field, char c) {
+    std::memset(field, c, sizeof field - 1);
+    field[sizeof field - 1] = 0;
+  };
+  struct Case {
+    const char* Name;
+    std::function<void(TClientRecord&)> Make;
+  };
+  const Case cases[] = {
+      {"no-break spaces and line breaks",
+       [](TClientRecord& r) { WriteTextField(r.Comments, "Hears\xA0well\r\nin\xA0\xA0quiet\r\n\xA0"); }},
+      {"every text field full",
+       [&](TClientRecord& r) {
+         fill(r.LastName, 'L'), fill(r.FirstName, 'F'), fill(r.MI, 'M'), fill(r.DOB, 'D'), fill(r.ID, 'I');
+         fill(r.Clinician, 'C'), fill(r.TestDate, 'T'), fill(r.Comments, 'c'), fill(r.RightEarMake, 'R');
+         fill(r.RightEarModel, 'r'), fill(r.RightEarSerial, 'S'), fill(r.RightEarFitDate, 'f');
+         fill(r.LeftEarMake, 'E'), fill(r.LeftEarModel, 'e'), fill(r.LeftEarSerial, 's');
+         fill(r.LeftEarFitDate, 'd'), fill(r.OtherText, 'O');  // 15 characters, one more than its box takes
+       }},
+      {"every Windows-1252 byte",
+       [](TClientRecord& r) {
+         std::string all;
+         for (int b = 1; b <= 254; ++b) all += static_cast<char>(b);
+         WriteTextField(r.Comments, all);
+         WriteTextField(r.LastName, "\xFF\x81\x8D\x8F\x90\x9D\xA0\x80");
+         WriteTextField(r.OtherText, "\x85\x96\x97\xA0\xFF");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TClientRecord record = test::FullRecord();
+    c.Make(record);
+    ScoreRecord(record);
+    QString path = Path("RoundTrip.VRN");
+    WriteBytes(LocalPath(path), RecordBytes(record));
+    Start(path);
+    for (const char* page :
+         {"DataEntryButton", "ClientEditButton", "GraphDataButton", "ClientInfoButton", "DataEntryButton"})
+      Click(page);
+    fmWinMain->findChild<QAction*>("Save1")->trigger();
+    EXPECT_EQ(ReadBytes(LocalPath(path)), RecordBytes(record));
+    EXPECT_TRUE(Script->Asked.empty());
+    DestroyForms();
+  }
 }
 
 }  // namespace

@@ -63,6 +63,13 @@ std::vector<QString> ScriptedDialogs::Exceptions() const {
   return texts;
 }
 
+std::vector<QString> ScriptedDialogs::Errors() const {
+  std::vector<QString> texts;
+  for (const AskedDialog& asked : Asked)
+    if (asked.What == AskedDialog::Message && asked.Type == TMsgDlgType::Error) texts.push_back(asked.Text);
+  return texts;
+}
+
 ScriptedDialogsScope::ScriptedDialogsScope() {
   auto script = std::make_unique<ScriptedDialogs>();
   Script = script.get();

@@ -41,6 +41,8 @@ class ScriptedDialogs : public Dialogs {
 
   // The texts of the exception boxes shown so far.
   std::vector<QString> Exceptions() const;
+  // The texts of the error boxes shown so far.
+  std::vector<QString> Errors() const;
 
  private:
   std::optional<QString> NextFileAnswer(const char* what, const QString& title);
