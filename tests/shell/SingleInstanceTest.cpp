@@ -1,80 +1,56 @@
-// Two real copies of the program: the second one refuses to start.
+// The one-copy lock: a second lock on the same name is what a second copy of
+// the program meets. (The end-to-end test starts a real second copy.)
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QSysInfo>
-#include <QThread>
 
-#include "tests/support/TempDir.h"
+#include "platform/SingleInstance.h"
 
 namespace vorn {
 namespace {
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
-  QProcessEnvironment Environment() const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(Runtime.Path()));
-    env.insert("VORN_CLOSE_DIALOGS_AFTER_MS", "50");
-    return env;
+  // A name of each test's own, in the tests' private runtime folder.
+  SingleInstanceTest() : Name(QStringLiteral("VORN2Mutex-%1").arg(++LocksMade)) {}
+
+  QString LockPath() const {
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/" + Name + ".lock";
   }
 
-  void StartFirstCopy(QProcess& first) {
-    first.setProcessEnvironment(Environment());
-    first.setWorkingDirectory(QString::fromStdString(Work.Path()));
-    first.start(VORN_PATH, {});
-    ASSERT_TRUE(first.waitForStarted());
-    // Generous: a sanitizer build on a busy two-core machine starts slowly.
-    for (int i = 0; i < 1000 && !HoldsLock(first); ++i) QThread::msleep(10);
-    ASSERT_TRUE(HoldsLock(first));
-  }
-
-  bool HoldsLock(const QProcess& copy) const {
-    QFile lock(LockPath());
-    return lock.open(QIODevice::ReadOnly) && lock.readLine().trimmed() == QByteArray::number(copy.processId());
-  }
-
-  QString LockPath() const { return QString::fromStdString(Runtime.File("VORN2Mutex.lock")); }
-
-  test::TempDir Runtime, Work;
+  static inline int LocksMade = 0;
+  const QString Name;
 };
 
-TEST_F(SingleInstanceTest, SecondCopyTellsAndEndsWithOne) {
-  QProcess first;
-  StartFirstCopy(first);
-  QProcess second;
-  second.setProcessEnvironment(Environment());
-  second.setWorkingDirectory(QString::fromStdString(Work.Path()));
-  second.start(VORN_PATH, {});
-  ASSERT_TRUE(second.waitForFinished(10000));
-  EXPECT_EQ(second.exitCode(), 1);
-  EXPECT_TRUE(second.readAllStandardError().contains("The program is already running."));
-  EXPECT_EQ(first.state(), QProcess::Running);  // the first copy is not touched
-  first.kill();
-  first.waitForFinished();
+TEST_F(SingleInstanceTest, ASecondLockIsRefusedWhileTheFirstIsHeld) {
+  auto first = std::make_unique<TSingleInstanceLock>(Name);
+  ASSERT_TRUE(first->Acquired());
+  {
+    const TSingleInstanceLock second(Name);
+    EXPECT_FALSE(second.Acquired());
+    EXPECT_FALSE(second.CannotLock());  // refused because it is held, not because the folder is unusable
+  }
+  EXPECT_TRUE(QFile::exists(LockPath()));  // a refused lock leaves the holder's file alone
+  first.reset();
+  EXPECT_FALSE(QFile::exists(LockPath()));
+  const TSingleInstanceLock afterwards(Name);
+  EXPECT_TRUE(afterwards.Acquired());
 }
 
-// Only a live copy holding the lock refuses a start: a lock left empty or
-// garbled, or naming a process that has ended, is taken over.
-TEST_F(SingleInstanceTest, LockThatNamesNoLiveCopyDoesNotBlock) {
-  for (QByteArray contents : {QByteArray(), QByteArray("\x01\xff garbage\nno pid here"),
-                              "999999\nvorn\n" + QSysInfo::machineHostName().toUtf8() + "\n"}) {
+// Only a live holder refuses: a lock left empty or garbled, or naming a
+// process that has ended, is taken over.
+TEST_F(SingleInstanceTest, ALockThatNamesNoLiveHolderIsTakenOver) {
+  for (const QByteArray& contents : {QByteArray(), QByteArray("\x01\xff garbage\nno pid here"),
+                                     "999999\nvorn\n" + QSysInfo::machineHostName().toUtf8() + "\n"}) {
     SCOPED_TRACE(contents.toStdString());
     QFile stale(LockPath());
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
     stale.write(contents);
     stale.close();
-    QProcess copy;
-    StartFirstCopy(copy);
-    QThread::msleep(300);
-    EXPECT_EQ(copy.state(), QProcess::Running) << copy.readAllStandardError().toStdString();
-    copy.kill();
-    copy.waitForFinished();
+    const TSingleInstanceLock lock(Name);
+    EXPECT_TRUE(lock.Acquired());
   }
 }
 
