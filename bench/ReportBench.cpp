@@ -12,7 +12,7 @@
 #include "core/TextFields.h"
 #include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 
 namespace vorn {
 namespace {

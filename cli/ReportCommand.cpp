@@ -16,7 +16,7 @@
 #include "core/Scoring.h"
 #include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 
 namespace vorn {
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/Guard.h"
 #include "platform/QtCanvas.h"
 #include "report/PageDrawing.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 
 namespace vorn {
 

@@ -35,8 +35,8 @@
 #include "platform/WorkArea.h"
 #include "report/ScorRept.h"
 #include "shell/About.h"
-#include "shell/AppState.h"
-#include "shell/ShellPictures.h"
+#include "app/AppState.h"
+#include "app/Pictures.h"
 
 namespace vorn {
 

@@ -28,7 +28,7 @@
 #include "platform/RecordingCanvas.h"
 #include "report/PageDrawing.h"
 #include "report/ScorRept.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "tests/support/TempDir.h"
 
 namespace vorn {

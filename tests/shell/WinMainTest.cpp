@@ -32,7 +32,7 @@
 #include "platform/Beep.h"
 #include "platform/WorkArea.h"
 #include "shell/About.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Forms.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
