@@ -11,6 +11,7 @@ VORN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xvfb xauth xdotool poppler-utils dpkg-dev file
+  libcups2-dev cups cups-bsd cups-client printer-driver-cups-pdf
 )
 
 vorn_missing_packages() {

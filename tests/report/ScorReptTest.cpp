@@ -6,17 +6,19 @@
 // page's fractions, truncated (4800 x 0.205 is 983.99..., so 983).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <stdexcept>
 
 #include "core/Clock.h"
@@ -29,6 +31,7 @@
 #include "report/PageDrawing.h"
 #include "report/ScorRept.h"
 #include "shell/AppState.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 
 namespace vorn {
@@ -372,20 +375,49 @@ TEST_F(ReportTest, AnUnwritablePdfFileIsAFileErrorNamingIt) {
   }
 }
 
-TEST_F(ReportTest, PreviewShowsTheOnePageOfTheReport) {
-  fmPrintReport = &Report;
-  int pages = -1;
-  QTimer::singleShot(0, [&pages] {
+// Runs `inside` on the preview window once it is up, then shows the preview.
+void WithPreview(const std::function<void(QDialog& preview)>& inside) {
+  QTimer::singleShot(0, [inside] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window)) {
-        pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
-        preview->reject();
+      if (window->objectName() == "PrintPreviewDialog" && window->isVisible()) {
+        auto* preview = static_cast<QDialog*>(window);
+        inside(*preview);
+        if (preview->isVisible()) preview->reject();
       }
     }
   });
   ShowPrintPreview(nullptr);
+}
+
+int PdfPages(const std::string& bytes) {
+  const std::regex page("/Type\\s*/Page[^s]");
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+}
+
+TEST_F(ReportTest, PreviewShowsTheOnePageOfTheReport) {
+  fmPrintReport = &Report;
+  int pages = -1;
+  WithPreview([&pages](QDialog& preview) { pages = preview.findChild<QPrintPreviewWidget*>()->pageCount(); });
   fmPrintReport = nullptr;
   EXPECT_EQ(pages, 1);
+}
+
+TEST_F(ReportTest, PreviewPrintsAsThePrintCommandDoes) {
+  test::ScriptedDialogsScope dialogs;
+  test::TempDir dir;
+  const std::string path = dir.File("preview.pdf");
+  dialogs->PrintAnswers.push_back([&path](QPrinter& printer) {
+    printer.setOutputFileName(QString::fromStdString(path));
+    printer.setCopyCount(2);
+    return true;
+  });
+  fmPrintReport = &Report;
+  WithPreview([](QDialog& preview) { preview.findChild<QAction*>("PreviewPrint")->trigger(); });
+  fmPrintReport = nullptr;
+  // Two copies in a PDF file are two pages of their own.
+  EXPECT_EQ(PdfPages(test::ReadBytes(path)), 2);
+  EXPECT_TRUE(dialogs->Exceptions().empty());
 }
 
 }  // namespace
