@@ -8,10 +8,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
@@ -26,6 +29,7 @@
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "graphs/Comparisons.h"
+#include "platform/Dialogs.h"
 #include "platform/QtCanvas.h"
 #include "platform/RecordingCanvas.h"
 #include "report/PageDrawing.h"
@@ -418,6 +422,35 @@ TEST_F(ReportTest, PreviewPrintsAsThePrintCommandDoes) {
   // Two copies in a PDF file are two pages of their own.
   EXPECT_EQ(PdfPages(test::ReadBytes(path)), 2);
   EXPECT_TRUE(dialogs->Exceptions().empty());
+}
+
+TEST_F(ReportTest, PrintToFileProposesThePatientsNameInTheDataFolder) {
+  const QString dataPath = DataPath;
+  DataPath = "/data/clinic/";
+  CurrentFileName = "SMITH.VRN";
+  EXPECT_EQ(SuggestedPdfPath(), "/data/clinic/SMITH.pdf");
+  CurrentFileName.clear();
+  EXPECT_EQ(SuggestedPdfPath(), "/data/clinic/Untitled.pdf");
+
+  // Qt's own dialog shows it, also once "Print to File (PDF)" is chosen.
+  QString shown, shownForPdf;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>("filename");
+    auto* printers = dialog->findChild<QComboBox*>("printers");
+    if (name && printers) {
+      shown = name->text();
+      printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+      shownForPdf = name->text();
+    }
+    dialog->reject();
+  });
+  QPrinter printer(QPrinter::HighResolution);
+  EXPECT_FALSE(MakeQtDialogs()->Print(printer, "/data/clinic/SMITH.pdf"));
+  EXPECT_EQ(shown, "/data/clinic/SMITH.pdf");
+  EXPECT_EQ(shownForPdf, "/data/clinic/SMITH.pdf");
+  DataPath = dataPath;
 }
 
 }  // namespace
