@@ -3,6 +3,7 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -115,6 +116,8 @@ bool PrivateCups::Start() {
   const std::string log = Path("log/cupsd-output");
   Cupsd = ::fork();
   if (Cupsd == 0) {
+    // A test that dies takes its print service with it.
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     std::freopen(log.c_str(), "w", stdout);
     std::freopen(log.c_str(), "a", stderr);
     ::execlp("unshare", "unshare", "-m", "--propagation", "private", "sh", "-c", script.c_str(), nullptr);
