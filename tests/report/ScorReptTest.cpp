@@ -37,6 +37,7 @@
 #include "shell/AppState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteLimit.h"
 
 namespace vorn {
 namespace {
@@ -377,6 +378,20 @@ TEST_F(ReportTest, AnUnwritablePdfFileIsAFileErrorNamingIt) {
     EXPECT_NE(error.Path.find("missing-folder/report.pdf"), std::string::npos);
     EXPECT_FALSE(error.Reason.empty());
   }
+}
+
+TEST_F(ReportTest, PrintToFileOnAFullDiskIsAFileErrorAndKeepsTheOlderPdf) {
+  test::TempDir dir;
+  const std::string path = dir.File("report.pdf");
+  test::WriteBytes(path, "the report printed yesterday");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFileName(QString::fromStdString(path));
+  printer.setCopyCount(2);
+  {
+    test::WriteLimit limit(4096);
+    EXPECT_THROW(Report.PrintReportCopies(printer), EFileError);
+  }
+  EXPECT_EQ(test::ReadBytes(path), "the report printed yesterday");
 }
 
 // Runs `inside` on the preview window once it is up, then shows the preview.
