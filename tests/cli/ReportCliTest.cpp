@@ -191,8 +191,8 @@ TEST_F(ReportCliTest, LandscapeKeepsTheBlocksAtTheirFractionsAndTheTextAtItsSize
     ASSERT_EQ(Run("report " + Quoted(Patient) + " --page-size A4 " + orientation + " -o " + Quoted(pdf)).Exit, 0);
     double pageW = 0, pageH = 0;
     const auto words = Words(Tool("pdftotext -bbox '" + pdf + "' -"), pageW, pageH);
-    // Differences of places are free of the printer's margins, which take a
-    // few per cent of the page: the patient line runs from W x 0.05 to W x 0.7,
+    // Differences of places, so that the check holds on any printable area:
+    // the patient line runs from W x 0.05 to W x 0.7,
     // the ear lines from H x 0.335 to H x 0.395, the item chart's rows begin at H x 0.65.
     EXPECT_NEAR((words.at("TEST").X - words.at("NAME:").X) / pageW, 0.65, 0.03);
     EXPECT_NEAR((words.at("Fit").Y - words.at("Make:").Y) / pageH, 0.06, 0.004);
