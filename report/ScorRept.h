@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/Canvas.h"
 
+class QPageLayout;
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -42,12 +45,35 @@ class TfmPrintReport : public QObject {
 
 extern TfmPrintReport* fmPrintReport;
 
-// Prints `pages` pages as one print job; `draw` draws page n (1-based). All
-// pages are drawn before the job begins, so a failure leaves nothing on the
-// printer. Throws when the job cannot begin (a printer's or file's error).
-void PrintPages(QPrinter& printer, int pages, const std::function<void(const TSurface& paper, int page)>& draw);
+// Draws page n (1-based) of a document on a paper surface.
+using TDrawPage = std::function<void(const TSurface& paper, int page)>;
 
-// The current page in a preview window, as it would print.
+// The paper of a report on `printer`: the chosen size and orientation, with
+// the printer's own margins alone (none for a PDF file), so that (0, 0) is the
+// printable area's top-left corner.
+QPageLayout ReportPageLayout(const QPrinter& printer);
+
+// Draws `pages` pages on `device`, each from (0, 0) of its paint area. Every
+// page is drawn ahead before the device is begun, so that a failing block
+// leaves nothing on the device.
+void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw);
+
+// Prints `pages` pages as one print job on the printer the print dialog
+// chose, or writes them as one PDF file, a complete one or none at all (an
+// older file at that path stays as it was). Throws, with a message that says
+// what failed, when the printer or the print service refuses the job or the
+// file cannot be written.
+void PrintPages(QPrinter& printer, int pages, const TDrawPage& draw);
+
+// Where "Print to File (PDF)" proposes to write: the patient's file name with
+// ".pdf" ("Untitled.pdf" for a new record) in the data folder.
+QString SuggestedPdfPath();
+
+// The print dialog of the print command; false when the user cancelled.
+bool ChoosePrinter(QPrinter& printer);
+
+// The current page in a preview window, as it would print; its print button
+// prints as the print command does.
 void ShowPrintPreview(QWidget* parent);
 
 }  // namespace vorn

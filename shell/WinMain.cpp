@@ -687,7 +687,7 @@ void TfmWinMain::WriteSettings() {
 
 void TfmWinMain::PrintReportButtonClick() {
   QPrinter printer(QPrinter::HighResolution);
-  if (!TheDialogs().Print(printer)) return;
+  if (!ChoosePrinter(printer)) return;
   StoreVisiblePage();
   // One print job per copy on a printer; a PDF file holds the copies as its pages.
   fmPrintReport->PrintReportCopies(printer);

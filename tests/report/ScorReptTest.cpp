@@ -6,17 +6,22 @@
 // page's fractions, truncated (4800 x 0.205 is 983.99..., so 983).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
-#include <QPrintPreviewDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <stdexcept>
 
 #include "core/Clock.h"
@@ -24,12 +29,15 @@
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "graphs/Comparisons.h"
+#include "platform/Dialogs.h"
 #include "platform/QtCanvas.h"
 #include "platform/RecordingCanvas.h"
 #include "report/PageDrawing.h"
 #include "report/ScorRept.h"
 #include "app/AppState.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteLimit.h"
 
 namespace vorn {
 namespace {
@@ -372,20 +380,92 @@ TEST_F(ReportTest, AnUnwritablePdfFileIsAFileErrorNamingIt) {
   }
 }
 
-TEST_F(ReportTest, PreviewShowsTheOnePageOfTheReport) {
-  fmPrintReport = &Report;
-  int pages = -1;
-  QTimer::singleShot(0, [&pages] {
+TEST_F(ReportTest, PrintToFileOnAFullDiskIsAFileErrorAndKeepsTheOlderPdf) {
+  test::TempDir dir;
+  const std::string path = dir.File("report.pdf");
+  test::WriteBytes(path, "the report printed yesterday");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFileName(QString::fromStdString(path));
+  printer.setCopyCount(2);
+  {
+    test::WriteLimit limit(4096);
+    EXPECT_THROW(Report.PrintReportCopies(printer), EFileError);
+  }
+  EXPECT_EQ(test::ReadBytes(path), "the report printed yesterday");
+}
+
+// Runs `inside` on the preview window once it is up, then shows the preview.
+void WithPreview(const std::function<void(QDialog& preview)>& inside) {
+  QTimer::singleShot(0, [inside] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window)) {
-        pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
-        preview->reject();
+      if (window->objectName() == "PrintPreviewDialog" && window->isVisible()) {
+        auto* preview = static_cast<QDialog*>(window);
+        inside(*preview);
+        if (preview->isVisible()) preview->reject();
       }
     }
   });
   ShowPrintPreview(nullptr);
+}
+
+int PdfPages(const std::string& bytes) {
+  const std::regex page("/Type\\s*/Page[^s]");
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+}
+
+TEST_F(ReportTest, PreviewShowsTheOnePageOfTheReport) {
+  fmPrintReport = &Report;
+  int pages = -1;
+  WithPreview([&pages](QDialog& preview) { pages = preview.findChild<QPrintPreviewWidget*>()->pageCount(); });
   fmPrintReport = nullptr;
   EXPECT_EQ(pages, 1);
+}
+
+TEST_F(ReportTest, PreviewPrintsAsThePrintCommandDoes) {
+  test::ScriptedDialogsScope dialogs;
+  test::TempDir dir;
+  const std::string path = dir.File("preview.pdf");
+  dialogs->PrintAnswers.push_back([&path](QPrinter& printer) {
+    printer.setOutputFileName(QString::fromStdString(path));
+    printer.setCopyCount(2);
+    return true;
+  });
+  fmPrintReport = &Report;
+  WithPreview([](QDialog& preview) { preview.findChild<QAction*>("PreviewPrint")->trigger(); });
+  fmPrintReport = nullptr;
+  // Two copies in a PDF file are two pages of their own.
+  EXPECT_EQ(PdfPages(test::ReadBytes(path)), 2);
+  EXPECT_TRUE(dialogs->Exceptions().empty());
+}
+
+TEST_F(ReportTest, PrintToFileProposesThePatientsNameInTheDataFolder) {
+  const QString dataPath = DataPath;
+  DataPath = "/data/clinic/";
+  CurrentFileName = "SMITH.VRN";
+  EXPECT_EQ(SuggestedPdfPath(), "/data/clinic/SMITH.pdf");
+  CurrentFileName.clear();
+  EXPECT_EQ(SuggestedPdfPath(), "/data/clinic/Untitled.pdf");
+
+  // Qt's own dialog shows it, also once "Print to File (PDF)" is chosen.
+  QString shown, shownForPdf;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>("filename");
+    auto* printers = dialog->findChild<QComboBox*>("printers");
+    if (name && printers) {
+      shown = name->text();
+      printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+      shownForPdf = name->text();
+    }
+    dialog->reject();
+  });
+  QPrinter printer(QPrinter::HighResolution);
+  EXPECT_FALSE(MakeQtDialogs()->Print(printer, "/data/clinic/SMITH.pdf"));
+  EXPECT_EQ(shown, "/data/clinic/SMITH.pdf");
+  EXPECT_EQ(shownForPdf, "/data/clinic/SMITH.pdf");
+  DataPath = dataPath;
 }
 
 }  // namespace
