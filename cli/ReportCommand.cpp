@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/AppState.h"
 #include "cli/Commands.h"
 #include "cli/Format.h"
 #include "core/ClientRecord.h"
@@ -22,7 +23,6 @@
 #include "core/Scoring.h"
 #include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
-#include "app/AppState.h"
 
 namespace vorn {
 namespace {
@@ -56,8 +56,6 @@ bool LoadPatient(const std::string& file, std::FILE* err) {
   std::optional<TClientRecord> record = ReadPatientFile(file, err);
   if (!record) return false;
   ClientRecord = *record;
-  CurrentFilePath = QFile::decodeName(file.c_str());
-  CurrentFileName = FileNamePart(CurrentFilePath);
   return true;
 }
 
@@ -129,7 +127,7 @@ int RunReport(const ReportOptions& options, std::FILE* err) {
     printer.setPageOrientation(options.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(options.Copies);
     TfmPrintReport report;
-    report.PrintReportCopies(printer);
+    report.PrintReportCopies(printer, FileNamePart(QFile::decodeName(options.File.c_str())).toStdString());
   } catch (const EFileError& error) {
     std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(error.Path).c_str(), error.Reason.c_str());
     return 1;

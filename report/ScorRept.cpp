@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/Credits.h"
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/FileError.h"
@@ -36,7 +37,6 @@
 #include "platform/PrintSpooler.h"
 #include "platform/QtCanvas.h"
 #include "report/PageDrawing.h"
-#include "app/AppState.h"
 
 namespace vorn {
 
@@ -183,48 +183,47 @@ void PrintPages(QPrinter& printer, int pages, const TDrawPage& draw) {
   }
 }
 
-QString SuggestedPdfPath() {
-  const QString name =
-      CurrentFileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(CurrentFileName).completeBaseName();
-  const QString folder = DataPath.isEmpty() ? QDir::currentPath() : DataPath;
+QString SuggestedPdfPath(const QString& fileName, const QString& dataFolder) {
+  const QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).completeBaseName();
+  const QString folder = dataFolder.isEmpty() ? QDir::currentPath() : dataFolder;
   return QDir(folder).filePath(name + QStringLiteral(".pdf"));
 }
 
-bool ChoosePrinter(QPrinter& printer) {
-  return TheDialogs().Print(printer, SuggestedPdfPath());
+bool ChoosePrinter(QPrinter& printer, const QString& suggestedPdfPath) {
+  return TheDialogs().Print(printer, suggestedPdfPath);
 }
 
 TfmPrintReport::TfmPrintReport() {
   setObjectName("fmPrintReport");
 }
 
-void TfmPrintReport::PrintReport(QPrinter& printer) {
-  PrintPages(printer, 1, [this](const TSurface& paper, int) { PrintPage(paper); });
+void TfmPrintReport::PrintReport(QPrinter& printer, const std::string& fileName) {
+  PrintPages(printer, 1, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
 }
 
-void TfmPrintReport::PrintReportCopies(QPrinter& printer) {
+void TfmPrintReport::PrintReportCopies(QPrinter& printer, const std::string& fileName) {
   const int copies = std::max(1, printer.copyCount());
   // The copies are ours to make: each one scored and drawn afresh.
   printer.setCopyCount(1);
   if (PrintsToPdfFile(printer)) {
     // One job per copy would leave the file holding the last copy alone.
-    PrintPages(printer, copies, [this](const TSurface& paper, int) { PrintPage(paper); });
+    PrintPages(printer, copies, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
     return;
   }
-  for (int copy = 1; copy <= copies; ++copy) PrintReport(printer);
+  for (int copy = 1; copy <= copies; ++copy) PrintReport(printer, fileName);
 }
 
-void TfmPrintReport::PrintPage(const TSurface& paper) {
+void TfmPrintReport::PrintPage(const TSurface& paper, const std::string& fileName) {
   ScoreClientRecord();
-  PrintHeader(paper);
+  PrintHeader(paper, fileName);
   PrintExperienceBox(paper);
   PrintHearingAidBlock(paper);
-  PrintCharts(paper);
+  PrintCharts(paper, fileName);
 }
 
-void TfmPrintReport::PrintCharts(const TSurface& paper) {
+void TfmPrintReport::PrintCharts(const TSurface& paper, const std::string& fileName) {
   CostSettingMismatch = CostSettingMismatchOf(ComparisonStore, ClientRecord);
-  const TChartInputs inputs{ClientRecord, ComparisonStore, CurrentFileName.toStdString(), CostSettingMismatch};
+  const TChartInputs inputs{ClientRecord, ComparisonStore, fileName, CostSettingMismatch};
   PrintScoreChart(paper, inputs);
   PrintScoreTable(paper, inputs);
   PrintResponsePattern(paper, inputs);
@@ -232,7 +231,7 @@ void TfmPrintReport::PrintCharts(const TSurface& paper) {
   PrintItemChart(paper, inputs);
 }
 
-void TfmPrintReport::PrintHeader(const TSurface& paper) {
+void TfmPrintReport::PrintHeader(const TSurface& paper, const std::string& fileName) {
   Canvas& c = paper.C;
   const int w = paper.W;
   const int h = paper.H;
@@ -240,7 +239,7 @@ void TfmPrintReport::PrintHeader(const TSurface& paper) {
 
   c.SetFont("Arial", 12, false);
   c.SetBrushStyle(TBrushStyle::bsClear);
-  const std::string title = "Tavernel (VORN)";
+  const std::string title = Credits::Title;
   c.TextOut(CentredX(c, Trunc(w * 0.5), title), Trunc(h * 0.088), title);
 
   c.SetFontSize(10);
@@ -249,7 +248,7 @@ void TfmPrintReport::PrintHeader(const TSurface& paper) {
 
   const int y = Trunc(h * 0.14);
   c.TextOut(Trunc(w * 0.05), y, "NAME: " + PatientName(r));
-  c.TextOut(Trunc(w * 0.42), y, "FILE NAME: " + CurrentFileName.toStdString());
+  c.TextOut(Trunc(w * 0.42), y, "FILE NAME: " + fileName);
   c.TextOut(Trunc(w * 0.7), y, "TEST DATE: " + ReadTextFieldUtf8(r.TestDate));
 
   c.TextRectWordBreak(TRect{Trunc(w * 0.05), Trunc(h * 0.175), Trunc(w * 0.95), Trunc(h * 0.205)},
@@ -331,17 +330,18 @@ void TfmPrintReport::PrintHearingAidBlock(const TSurface& paper) {
   c.SetFont("Arial", 8, false);
 }
 
-void ShowPrintPreview(QWidget* parent) {
+void ShowPrintPreview(QWidget* parent, const QString& fileName, const QString& dataFolder) {
+  const std::string printedName = fileName.toStdString();
   QPrinter printer(QPrinter::HighResolution);
   QDialog preview(parent);
   preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
   preview.setWindowTitle(QStringLiteral("Print Preview"));
   auto* pages = new QPrintPreviewWidget(&printer, &preview);
-  QObject::connect(pages, &QPrintPreviewWidget::paintRequested, &preview, [](QPrinter* shown) {
-    Guarded([shown] {
+  QObject::connect(pages, &QPrintPreviewWidget::paintRequested, &preview, [&printedName](QPrinter* shown) {
+    Guarded([&] {
       // The page as it will print: at the printable area's corner.
       shown->setPageLayout(ReportPageLayout(*shown));
-      PaintPages(*shown, 1, [](const TSurface& paper, int) { fmPrintReport->PrintPage(paper); });
+      PaintPages(*shown, 1, [&](const TSurface& paper, int) { fmPrintReport->PrintPage(paper, printedName); });
     });
   });
 
@@ -362,11 +362,11 @@ void ShowPrintPreview(QWidget* parent) {
   tools->addSeparator();
   // Printing from the preview is the print command itself: the same dialog,
   // one job per copy on a printer, one page per copy in a PDF file.
-  add("PreviewPrint", QStringLiteral("&Print..."), QKeySequence::Print, [&preview, &printer] {
-    Guarded([&preview, &printer] {
-      if (!ChoosePrinter(printer)) return;
+  add("PreviewPrint", QStringLiteral("&Print..."), QKeySequence::Print, [&] {
+    Guarded([&] {
+      if (!ChoosePrinter(printer, SuggestedPdfPath(fileName, dataFolder))) return;
       preview.accept();
-      fmPrintReport->PrintReportCopies(printer);
+      fmPrintReport->PrintReportCopies(printer, printedName);
     });
   });
   add("PreviewClose", QStringLiteral("&Close"), QKeySequence(), [&preview] { preview.reject(); });

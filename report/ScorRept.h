@@ -22,17 +22,20 @@ class TfmPrintReport : public QObject {
  public:
   TfmPrintReport();
 
+  // `fileName` (UTF-8) is the name of the current patient's file that the
+  // page prints; empty for a record that has none yet.
+
   // Prints one copy of the current patient's report as one print job.
-  void PrintReport(QPrinter& printer);
+  void PrintReport(QPrinter& printer, const std::string& fileName);
   // The copies the print dialog asked for, each scored afresh: one print job
   // per copy on a printer; a PDF file holds them as its pages.
-  void PrintReportCopies(QPrinter& printer);
+  void PrintReportCopies(QPrinter& printer, const std::string& fileName);
 
   // The whole page on a paper surface, scored afresh, in the order in which
   // the blocks lie over one another and hand the canvas on.
-  void PrintPage(const TSurface& paper);
+  void PrintPage(const TSurface& paper, const std::string& fileName);
 
-  void PrintHeader(const TSurface& paper);
+  void PrintHeader(const TSurface& paper, const std::string& fileName);
   void PrintExperienceBox(const TSurface& paper);
   void PrintHearingAidBlock(const TSurface& paper);
 
@@ -40,7 +43,7 @@ class TfmPrintReport : public QObject {
   std::uint8_t CostSettingMismatch = 0;
 
  private:
-  void PrintCharts(const TSurface& paper);
+  void PrintCharts(const TSurface& paper, const std::string& fileName);
 };
 
 extern TfmPrintReport* fmPrintReport;
@@ -66,14 +69,17 @@ void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw);
 void PrintPages(QPrinter& printer, int pages, const TDrawPage& draw);
 
 // Where "Print to File (PDF)" proposes to write: the patient's file name with
-// ".pdf" ("Untitled.pdf" for a new record) in the data folder.
-QString SuggestedPdfPath();
+// ".pdf" ("Untitled.pdf" for a new record) in the data folder (the working
+// folder when there is none).
+QString SuggestedPdfPath(const QString& fileName, const QString& dataFolder);
 
-// The print dialog of the print command; false when the user cancelled.
-bool ChoosePrinter(QPrinter& printer);
+// The print dialog of the print command, proposing `suggestedPdfPath` for
+// "Print to File (PDF)"; false when the user cancelled.
+bool ChoosePrinter(QPrinter& printer, const QString& suggestedPdfPath);
 
-// The current page in a preview window, as it would print; its print button
-// prints as the print command does.
-void ShowPrintPreview(QWidget* parent);
+// The current page in a preview window, as it would print with `fileName`
+// (the file-name part of the patient's file); its print button prints as the
+// print command does, proposing a PDF file in `dataFolder`.
+void ShowPrintPreview(QWidget* parent, const QString& fileName, const QString& dataFolder);
 
 }  // namespace vorn

@@ -16,7 +16,6 @@
 #include "core/TextFields.h"
 #include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
-#include "app/AppState.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/TempDir.h"
 
@@ -39,7 +38,6 @@ class CupsPrintTest : public ::testing::Test {
     ClientRecord = test::FullRecord();
     ClientRecord.Responses[3] = ' ';
     WriteTextField(ClientRecord.Comments, "Comments in the header, printed in black on every copy.");
-    CurrentFileName = "SMITH.VRN";
     ComparisonStore.Clear();
     ComparisonStore.Take(SummaryOf("OTHER.VRN", test::FullRecord()));
     fmPrintReport = &Report;
@@ -63,7 +61,7 @@ class CupsPrintTest : public ::testing::Test {
   // What the print command shows in the exception box, or "" when it printed.
   std::string PrintError(QPrinter& printer) {
     try {
-      Report.PrintReportCopies(printer);
+      Report.PrintReportCopies(printer, "SMITH.VRN");
     } catch (const std::exception& error) {
       return error.what();
     }

@@ -34,7 +34,6 @@
 #include "platform/RecordingCanvas.h"
 #include "report/PageDrawing.h"
 #include "report/ScorRept.h"
-#include "app/AppState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteLimit.h"
@@ -53,7 +52,6 @@ class ReportTest : public ::testing::Test {
     SetTodayForTesting(CivilDate{2026, 3, 5});
     InitItemTable();
     NewClientRecord();
-    CurrentFileName.clear();
     ComparisonStore.Clear();
   }
   void TearDown() override { SetTodayForTesting(std::nullopt); }
@@ -68,6 +66,7 @@ class ReportTest : public ::testing::Test {
 
   RecordingCanvas Canvas{600};
   TfmPrintReport Report;
+  std::string FileName;  // the patient file's name, as the page prints it
 };
 
 TEST_F(ReportTest, HeaderPlacesTitleDatePatientLineAndComments) {
@@ -76,8 +75,8 @@ TEST_F(ReportTest, HeaderPlacesTitleDatePatientLineAndComments) {
   WriteTextField(ClientRecord.MI, "K");
   WriteTextField(ClientRecord.TestDate, "02/17/2026");
   WriteTextField(ClientRecord.Comments, "Hears & speaks well.\r\nSee again in May.");
-  CurrentFileName = "M\u00fcLLER.VRN";
-  Report.PrintHeader(Paper());
+  FileName = "M\u00fcLLER.VRN";
+  Report.PrintHeader(Paper(), FileName);
 
   ASSERT_EQ(Canvas.Texts().size(), 5u);
   EXPECT_EQ(At("Tavernel (VORN)"), (TPoint{2400 - 375, 580}));
@@ -103,7 +102,7 @@ TEST_F(ReportTest, HeaderPlacesTitleDatePatientLineAndComments) {
 TEST_F(ReportTest, NameLineWithoutLastNameHasNoCommaAndANewRecordHasNoFileName) {
   WriteTextField(ClientRecord.FirstName, "Anna");
   WriteTextField(ClientRecord.MI, "K");
-  Report.PrintHeader(Paper());
+  Report.PrintHeader(Paper(), FileName);
   EXPECT_NE(Canvas.FindText("NAME: Anna K"), nullptr);
   EXPECT_NE(Canvas.FindText("FILE NAME: "), nullptr);
   // A new record is dated today.
@@ -291,7 +290,7 @@ TEST_F(ReportTest, PageDrawsTheBlocksInOrderScoredAfresh) {
   other.OmitCostItem = 1;
   ComparisonStore.Take(SummaryOf("OTHER.VRN", other));
   ASSERT_EQ(ClientRecord.Scores[GlobalBlock].Count, 0);
-  Report.PrintPage(Paper());
+  Report.PrintPage(Paper(), FileName);
 
   EXPECT_EQ(ClientRecord.Scores[GlobalBlock].Count, ItemCount);
   // The report keeps its own flag for the paper.
@@ -335,11 +334,11 @@ TEST_F(ReportTest, PageDrawnAheadPrintsTheSameAsDrawnDirectly) {
   {
     QPainter painter(&direct);
     QtCanvas canvas(painter);
-    Report.PrintPage(PaperSurface(canvas, direct.width(), direct.height()));
+    Report.PrintPage(PaperSurface(canvas, direct.width(), direct.height()), FileName);
   }
   QImage ahead = PageImage();
   TPageDrawing drawing(ahead);
-  Report.PrintPage(PaperSurface(drawing, ahead.width(), ahead.height()));
+  Report.PrintPage(PaperSurface(drawing, ahead.width(), ahead.height()), FileName);
   {
     QPainter painter(&ahead);
     QtCanvas canvas(painter);
@@ -358,7 +357,7 @@ TEST_F(ReportTest, AFailingPageLeavesThePrinterAndThePdfFileUntouched) {
 
   EXPECT_THROW(PrintPages(printer, 2,
                           [&](const TSurface& paper, int page) {
-                            Report.PrintHeader(paper);
+                            Report.PrintHeader(paper, FileName);
                             if (page == 2) throw std::runtime_error("block failed");
                           }),
                std::runtime_error);
@@ -372,7 +371,7 @@ TEST_F(ReportTest, AnUnwritablePdfFileIsAFileErrorNamingIt) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(path));
   try {
-    Report.PrintReport(printer);
+    Report.PrintReport(printer, FileName);
     FAIL() << "printed into a folder that does not exist";
   } catch (const EFileError& error) {
     EXPECT_NE(error.Path.find("missing-folder/report.pdf"), std::string::npos);
@@ -389,7 +388,7 @@ TEST_F(ReportTest, PrintToFileOnAFullDiskIsAFileErrorAndKeepsTheOlderPdf) {
   printer.setCopyCount(2);
   {
     test::WriteLimit limit(4096);
-    EXPECT_THROW(Report.PrintReportCopies(printer), EFileError);
+    EXPECT_THROW(Report.PrintReportCopies(printer, FileName), EFileError);
   }
   EXPECT_EQ(test::ReadBytes(path), "the report printed yesterday");
 }
@@ -405,7 +404,7 @@ void WithPreview(const std::function<void(QDialog& preview)>& inside) {
       }
     }
   });
-  ShowPrintPreview(nullptr);
+  ShowPrintPreview(nullptr, "SMITH.VRN", QString());
 }
 
 int PdfPages(const std::string& bytes) {
@@ -440,12 +439,8 @@ TEST_F(ReportTest, PreviewPrintsAsThePrintCommandDoes) {
 }
 
 TEST_F(ReportTest, PrintToFileProposesThePatientsNameInTheDataFolder) {
-  const QString dataPath = DataPath;
-  DataPath = "/data/clinic/";
-  CurrentFileName = "SMITH.VRN";
-  EXPECT_EQ(SuggestedPdfPath(), "/data/clinic/SMITH.pdf");
-  CurrentFileName.clear();
-  EXPECT_EQ(SuggestedPdfPath(), "/data/clinic/Untitled.pdf");
+  EXPECT_EQ(SuggestedPdfPath("SMITH.VRN", "/data/clinic/"), "/data/clinic/SMITH.pdf");
+  EXPECT_EQ(SuggestedPdfPath("", "/data/clinic/"), "/data/clinic/Untitled.pdf");
 
   // Qt's own dialog shows it, also once "Print to File (PDF)" is chosen.
   QString shown, shownForPdf;
@@ -465,7 +460,6 @@ TEST_F(ReportTest, PrintToFileProposesThePatientsNameInTheDataFolder) {
   EXPECT_FALSE(MakeQtDialogs()->Print(printer, "/data/clinic/SMITH.pdf"));
   EXPECT_EQ(shown, "/data/clinic/SMITH.pdf");
   EXPECT_EQ(shownForPdf, "/data/clinic/SMITH.pdf");
-  DataPath = dataPath;
 }
 
 }  // namespace
