@@ -80,7 +80,6 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-
 TEST_F(ReportCliTest, WritesTheWholePageWithTheComparisonsWithoutADisplay) {
   const std::string pdf = Dir.File("report.pdf");
   const Result result = Run("report " + Quoted(Patient) + " --compare " + Quoted(First) + " --compare " +
