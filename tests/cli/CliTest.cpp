@@ -1,38 +1,28 @@
 // vorn-cli end to end: the real binary on files that the test makes.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/TempDir.h"
 
 namespace vorn {
 namespace {
 
+using test::CliResult;
 using test::ReadBytes;
 using test::RecordBytes;
 using test::TempDir;
 using test::WriteBytes;
 
-struct CliResult {
-  int Exit;
-  std::string Out, Err;
-};
-
 class CliTest : public ::testing::Test {
  protected:
-  CliResult Run(const std::string& args) {
-    std::string out = Dir.File("stdout"), err = Dir.File("stderr");
-    std::string command = std::string("'") + VORN_CLI_PATH + "' " + args + " >'" + out + "' 2>'" + err + "'";
-    int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), ReadBytes(out), ReadBytes(err)};
-  }
+  CliResult Run(const std::string& args) { return test::RunCli(Dir, args); }
 
   std::string MakeFile(const std::string& name, const TClientRecord& record) {
     std::string path = Dir.File(name);

@@ -2,7 +2,6 @@
 // test makes, read back with poppler's pdftotext and pdfinfo.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,21 +12,17 @@
 #include <sstream>
 
 #include "core/ClientRecord.h"
-#include "core/Clock.h"
 #include "core/TextFields.h"
+#include "tests/support/CliRunner.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteLimit.h"
 
 namespace vorn {
 namespace {
 
+using Result = test::CliResult;
 using test::ReadBytes;
 using test::TempDir;
-
-struct Result {
-  int Exit;
-  std::string Err;
-};
 
 class ReportCliTest : public ::testing::Test {
  protected:
@@ -39,14 +34,8 @@ class ReportCliTest : public ::testing::Test {
     Second = MakeFile("SECOND.VRN", other);
   }
 
-  // Runs with no display and the given locale; the command picks its platform itself.
-  Result Run(const std::string& args, const std::string& locale = "C") {
-    const std::string err = Dir.File("stderr");
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=" + locale + " '" +
-                                VORN_CLI_PATH + "' " + args + " >/dev/null 2>'" + err + "'";
-    const int status = std::system(command.c_str());
-    return {WEXITSTATUS(status), ReadBytes(err)};
-  }
+  // With no display the command picks its platform itself; C unless told.
+  Result Run(const std::string& args, const std::string& locale = "C") { return test::RunCli(Dir, args, locale); }
 
   std::string Tool(const std::string& command) {
     const std::string out = Dir.File("tool-out");
@@ -91,17 +80,6 @@ bool Has(const std::vector<std::string>& lines, const std::string& line) {
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-std::string PrintedLine(const char* const (&months)[12]) {
-  const CivilDate today = Today();
-  return "Printed: " + std::string(months[today.Month - 1]) + " " + std::to_string(today.Day) + ", " +
-         std::to_string(today.Year);
-}
-
-constexpr const char* EnglishMonths[12] = {"January", "February", "March",     "April",   "May",      "June",
-                                           "July",    "August",   "September", "October", "November", "December"};
-constexpr const char* GermanMonths[12] = {"Januar", "Februar", "M\xc3\xa4rz", "April",   "Mai",      "Juni",
-                                          "Juli",   "August",  "September",   "Oktober", "November", "Dezember"};
-
 TEST_F(ReportCliTest, WritesTheWholePageWithTheComparisonsWithoutADisplay) {
   const std::string pdf = Dir.File("report.pdf");
   const Result result = Run("report " + Quoted(Patient) + " --compare " + Quoted(First) + " --compare " +
@@ -111,7 +89,7 @@ TEST_F(ReportCliTest, WritesTheWholePageWithTheComparisonsWithoutADisplay) {
   const std::vector<std::string> lines = TextLines(pdf);
   for (const std::string& line : {
            std::string("Tavernel (VORN)"),
-           PrintedLine(EnglishMonths),
+           std::string("Printed: March 5, 2026"),  // the clock that vorn-cli runs on
            std::string("NAME: M\xc3\xbcller, Anna K"),
            std::string("FILE NAME: M\xc3\xbcLLER.VRN"),
            std::string("Current Hearing Aid Experience: 1 to 10 years"),
@@ -161,7 +139,7 @@ TEST_F(ReportCliTest, PaperFollowsTheOptionsOrTheLocale) {
 TEST_F(ReportCliTest, PrintedDateNamesTheMonthInTheSystemsLanguage) {
   const std::string pdf = Dir.File("de.pdf");
   ASSERT_EQ(Run("report " + Quoted(Patient) + " -o " + Quoted(pdf), "de_DE.UTF-8").Exit, 0);
-  EXPECT_TRUE(Has(TextLines(pdf), PrintedLine(GermanMonths)));
+  EXPECT_TRUE(Has(TextLines(pdf), "Printed: M\xc3\xa4rz 5, 2026"));
 }
 
 struct Box {

@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QLabel>
 
+#include "app/AppState.h"
 #include "core/Clock.h"
 #include "core/TextFields.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
 #include "shell/Forms.h"
 #include "shell/WinMain.h"
 
@@ -17,6 +17,10 @@ void ShellTest::SetUp() {
   QDir::setCurrent(QString::fromStdString(Dir.Path()));
   SetTodayForTesting(CivilDate{2026, 12, 30});
   SetWorkAreaForTesting(QRect(0, 0, 1024, 768));
+  ClearProgramState();
+}
+
+void ShellTest::ClearProgramState() {
   Modified = 0;
   CurrentFilePath.clear();
   CurrentFileName.clear();

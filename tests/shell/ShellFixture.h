@@ -19,6 +19,8 @@ class ShellTest : public ::testing::Test {
 
   // Creates the forms and shows the main window, which runs its first show.
   void Start(const QString& commandLine = {});
+  // The program's state as a fresh process has it, for a test that starts it again.
+  static void ClearProgramState();
   // Posted events (the modified notice) are delivered.
   static void ProcessEvents();
 

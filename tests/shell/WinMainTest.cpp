@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -21,7 +22,9 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
+#include "app/AppState.h"
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
@@ -32,7 +35,6 @@
 #include "platform/Beep.h"
 #include "platform/WorkArea.h"
 #include "shell/About.h"
-#include "app/AppState.h"
 #include "shell/Forms.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
@@ -180,6 +182,8 @@ TEST_F(ShellTest, LoadReadsTheFileAndShowsTheDemographicsPage) {
   EXPECT_EQ(Modified, 0);
 }
 
+// Files that cannot be read, or are not files at all, are refused without
+// hanging on a pipe, and the window stays as it was.
 TEST_F(ShellTest, FailedLoadChangesNothing) {
   Start();
   QString current = MakePatientFile("Current.VRN", "Current");
@@ -188,6 +192,8 @@ TEST_F(ShellTest, FailedLoadChangesNothing) {
   MarkModified();
   WriteBytes(Dir.File("short.VRN"), std::string(100, 'x'));
   std::filesystem::create_directory(Dir.File("folder.VRN"));
+  ASSERT_EQ(::mkfifo(Dir.File("pipe.VRN").c_str(), 0600), 0);
+  std::filesystem::create_symlink(Dir.File("pipe.VRN"), Dir.File("link-to-pipe.VRN"));
 
   struct Case {
     const char* File;
@@ -196,6 +202,8 @@ TEST_F(ShellTest, FailedLoadChangesNothing) {
   };
   for (Case c : {Case{"missing.VRN", AskedDialog::Exception, "No such file or directory"},
                  Case{"folder.VRN", AskedDialog::Exception, "Is a directory"},
+                 Case{"pipe.VRN", AskedDialog::Exception, "Not a regular file"},
+                 Case{"link-to-pipe.VRN", AskedDialog::Exception, "Not a regular file"},
                  Case{"short.VRN", AskedDialog::Message, "is 100 bytes long"}}) {
     SCOPED_TRACE(c.File);
     std::string before = RecordBytes(ClientRecord);
@@ -388,32 +396,58 @@ TEST_F(ShellTest, ADifferentStartFolderHasItsOwnSettings) {
   EXPECT_EQ(fmWinMain->SettingsFilePath(), Path("other/VORN2.INI"));
 }
 
-TEST_F(ShellTest, CommandLineOpensAnExistingFile) {
+// The file named on the command line opens as Load opens it; one that cannot be
+// opened leaves the program untitled with a new record, said where it matters.
+TEST_F(ShellTest, CommandLineOpensAPatientFileOrStartsUntitled) {
   MakePatientFile("Bare.VRN", "Bare");
-  Start("Bare.VRN");  // a bare name, read from the working folder
-  EXPECT_EQ(ClientLastName(), "Bare");
-  EXPECT_EQ(CurrentFilePath, "Bare.VRN");
-  EXPECT_EQ(DataPath, "");
-  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - BARE.VRN");
-  EXPECT_TRUE(fmClientInfo->Showing());
-  fmWinMain->close();
-  EXPECT_EQ(ReadBytes(Dir.File("VORN2.INI")), "[Information]\nDataPath=\n");
-}
-
-TEST_F(ShellTest, CommandLineWithAMissingOrShortFileStartsUntitled) {
-  Start(Path("missing.VRN"));
-  EXPECT_TRUE(Script->Asked.empty());
-  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0");
-  DestroyForms();
-
   WriteBytes(Dir.File("short.VRN"), "QT");
-  Script->MessageAnswers.push_back(TModalResult::Ok);
-  Start(Path("short.VRN"));
-  ASSERT_EQ(Script->Asked.size(), 1u);
-  EXPECT_TRUE(Script->Asked[0].Text.contains("is 2 bytes long"));
-  EXPECT_EQ(CurrentFilePath, "");
-  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0");
-  EXPECT_EQ(ReadTextField(ClientRecord.TestDate), "12/30/2026");
+  ASSERT_EQ(::mkfifo(Dir.File("pipe.VRN").c_str(), 0600), 0);
+  const std::string notText = Dir.File("\xff-patient.VRN");
+  WriteBytes(notText, RecordBytes(test::FullRecord()));
+  const std::string fileDate = ReadTextField(test::FullRecord().TestDate);
+
+  struct Case {
+    std::string Argument;                    // the bytes that the system hands the program
+    std::optional<AskedDialog::Kind> Asked;  // at most one dialog, saying Says
+    const char* Says;
+    QString Caption, CurrentPath;
+    const char* LastName;  // the record shown: the file's, or a new one of today
+    std::string TestDate;
+    std::optional<std::string> SettingsAtClose;
+  };
+  const Case cases[] = {
+      // A bare name, read from the working folder; the dialogs' folder stays unset.
+      {"Bare.VRN", {}, "", "VORN v2.0 - BARE.VRN", "Bare.VRN", "Bare", fileDate, "[Information]\nDataPath=\n"},
+      {Dir.File("missing.VRN"), {}, "", "VORN v2.0", "", "", "12/30/2026", {}},
+      {Dir.File("short.VRN"), AskedDialog::Message, "is 2 bytes long", "VORN v2.0", "", "", "12/30/2026", {}},
+      {Dir.File("pipe.VRN"), AskedDialog::Exception, "Not a regular file", "VORN v2.0", "", "", "12/30/2026", {}},
+      {notText, AskedDialog::Message, "is not valid text", "VORN v2.0", "", "", "12/30/2026", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Argument);
+    ClearProgramState();
+    Script->Asked.clear();
+    if (c.Asked == AskedDialog::Message) Script->MessageAnswers.push_back(TModalResult::Ok);
+    CommandLineArgumentBytes = QByteArray::fromStdString(c.Argument);  // as main() takes them
+    Start(QFile::decodeName(CommandLineArgumentBytes));
+    ASSERT_EQ(Script->Asked.size(), c.Asked ? 1u : 0u);
+    if (c.Asked) {
+      EXPECT_EQ(Script->Asked[0].What, *c.Asked);
+      EXPECT_TRUE(Script->Asked[0].Text.contains(c.Says)) << Script->Asked[0].Text.toStdString();
+    }
+    EXPECT_EQ(fmWinMain->windowTitle(), c.Caption);
+    EXPECT_EQ(CurrentFilePath, c.CurrentPath);
+    EXPECT_EQ(ClientLastName(), c.LastName);
+    EXPECT_EQ(ReadTextField(ClientRecord.TestDate), c.TestDate);
+    EXPECT_TRUE(fmClientInfo->Showing());
+    if (c.SettingsAtClose) {
+      EXPECT_EQ(DataPath, "");
+      fmWinMain->close();
+      EXPECT_EQ(ReadBytes(Dir.File("VORN2.INI")), *c.SettingsAtClose);
+      std::filesystem::remove(Dir.File("VORN2.INI"));
+    }
+    DestroyForms();
+  }
 }
 
 TEST_F(ShellTest, AboutBoxIsCentredAndIgnoresEscape) {
