@@ -214,8 +214,8 @@ void TfmClientEdit::LayOut() {
   GroupBox1->setGeometry(Trunc(0.155 * W), Trunc(0.45 * H), Trunc(344 * d), Trunc(241 * b));
   for (std::size_t k = 0; k < RadioButtons.size(); ++k) {
     RadioButtons[k]->setFont(font);
-    RadioButtons[k]->setGeometry(10, Trunc((k + 1) * GroupBox1->height() / 8.0), Trunc(0.9 * GroupBox1->width()),
-                                 Trunc(17 * b));
+    PlaceCheckable(RadioButtons[k], 10, Trunc((k + 1) * GroupBox1->height() / 8.0), Trunc(0.9 * GroupBox1->width()),
+                   Trunc(17 * b));
   }
 
   Image1->setGeometry(Trunc(0.62 * W), Trunc(0.5 * H), Trunc(175 * d), Trunc(88 * b));
