@@ -13,11 +13,13 @@
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
 #include "entry/EntryControls.h"
+#include "entry/PatientStyle.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
 #include "shell/AppState.h"
 #include "shell/ShellPictures.h"
+
 namespace vorn {
 
 TfmClientEdit* fmClientEdit = nullptr;
@@ -103,6 +105,13 @@ TfmClientEdit::TfmClientEdit(QWidget* parent) : TPageForm(parent) {
   for (QPushButton* button : {PrevButton, NextButton}) SetTextColour(button, Qt::black);
   connect(PrevButton, &QPushButton::clicked, this, [this] { Guarded([this] { PrevButtonClick(); }); });
   connect(NextButton, &QPushButton::clicked, this, [this] { Guarded([this] { NextButtonClick(); }); });
+
+  // Made after the controls it dresses, so that it is freed after them.
+  auto* style = new TPatientPageStyle;
+  style->setParent(this);
+  for (QWidget* control : std::initializer_list<QWidget*>{CheckHearsWell, PrevButton, NextButton})
+    control->setStyle(style);
+  for (QRadioButton* radio : RadioButtons) radio->setStyle(style);
 
   hide();
 }

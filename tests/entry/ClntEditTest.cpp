@@ -283,5 +283,77 @@ TEST_F(ClientEditTest, LayoutFollowsTheWorkArea) {
   EXPECT_LE(box.right(), 1024);
 }
 
+// What the patient sees of an answer, read off the drawn pixels.
+class AnswerLookTest : public ClientEditTest {
+ protected:
+  static QRect MarkRect(QRadioButton* radio) {
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    return radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+  }
+  static bool IsDark(QRgb pixel) { return qGray(pixel) < 40; }
+  static bool IsWhite(QRgb pixel) { return qGray(pixel) > 215; }
+  static bool IsYellow(QRgb pixel) { return qRed(pixel) > 230 && qGreen(pixel) > 230 && qBlue(pixel) < 40; }
+  // The dark pixels on the row through the mark's centre.
+  static int DarkRun(const QImage& image, const QRect& mark) {
+    int run = 0;
+    for (int x = mark.center().x(); x < mark.right() && IsDark(image.pixel(x, mark.center().y())); ++x) ++run;
+    return 2 * run;
+  }
+};
+
+TEST_F(AnswerLookTest, AChosenAnswerIsALargeBlackDotOnAWhiteCircleThatGrowsWithTheText) {
+  int sideAt768 = 0;
+  for (QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+    SetWorkAreaForTesting(QRect(QPoint(0, 0), screen));
+    ClientRecord.Responses[0] = 'C';
+    Show(Page);
+    const QRect mark = MarkRect(Radio(3));
+    EXPECT_GE(mark.height(), Radio(3)->fontMetrics().height());  // as tall as the answer's line of text
+    EXPECT_EQ(mark.width(), mark.height());
+    EXPECT_TRUE(Radio(3)->rect().contains(mark));
+    const QImage chosen = Radio(3)->grab().toImage();
+    const QImage open = Radio(4)->grab().toImage();
+    EXPECT_GE(DarkRun(chosen, mark), mark.width() / 2) << "the dot fills over half the circle";
+    EXPECT_TRUE(IsWhite(chosen.pixel(mark.center().x() + static_cast<int>(0.355 * mark.width()), mark.center().y())))
+        << "a white ring stands round the dot";
+    EXPECT_TRUE(IsWhite(open.pixel(MarkRect(Radio(4)).center()))) << "an open answer is a white circle";
+    if (sideAt768 == 0)
+      sideAt768 = mark.width();
+    else
+      EXPECT_GE(mark.width(), sideAt768 * 4 / 3);  // as the text grows from 14 to 20 points
+    Hide(Page);
+  }
+}
+
+TEST_F(AnswerLookTest, TheKeyboardFocusIsAThickFrameThatStandsOut) {
+  Host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Host));
+  Show(Page);
+  // Next has the focus when the page opens: a dark frame on the light button face.
+  const QImage next = Next()->grab().toImage();
+  const int middle = next.width() / 2;
+  for (int y : {2, 3}) EXPECT_TRUE(IsDark(next.pixel(middle, y))) << "row " << y << " of Next";
+
+  Radio(3)->setFocus();
+  ASSERT_TRUE(Radio(3)->hasFocus());
+  const QImage focused = Radio(3)->grab().toImage();
+  const QImage other = Radio(4)->grab().toImage();
+  // On the navy page: yellow, at least 2 pixels wide on every side.
+  for (int d : {0, 1}) {
+    EXPECT_TRUE(IsYellow(focused.pixel(focused.width() / 2, d))) << "top, " << d;
+    EXPECT_TRUE(IsYellow(focused.pixel(focused.width() / 2, focused.height() - 1 - d))) << "bottom, " << d;
+    EXPECT_TRUE(IsYellow(focused.pixel(d, focused.height() / 2))) << "left, " << d;
+    EXPECT_TRUE(IsYellow(focused.pixel(focused.width() - 1 - d, focused.height() / 2))) << "right, " << d;
+    EXPECT_FALSE(IsYellow(other.pixel(other.width() / 2, d))) << "no frame on an answer without the focus";
+  }
+  // The frame leaves the circle whole.
+  EXPECT_TRUE(IsWhite(focused.pixel(MarkRect(Radio(3)).center())));
+  EXPECT_FALSE(IsYellow(focused.pixel(MarkRect(Radio(3)).left(), MarkRect(Radio(3)).center().y())));
+  // Focus moved off Next: its frame goes.
+  EXPECT_FALSE(IsDark(Next()->grab().toImage().pixel(middle, 3)));
+}
+
 }  // namespace
 }  // namespace vorn::test
