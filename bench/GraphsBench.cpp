@@ -14,7 +14,7 @@
 #include "graphs/Comparisons.h"
 #include "graphs/GrphData.h"
 #include "platform/WorkArea.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 
 namespace {
 

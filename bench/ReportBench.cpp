@@ -12,7 +12,6 @@
 #include "core/TextFields.h"
 #include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
-#include "shell/AppState.h"
 
 namespace vorn {
 namespace {
@@ -25,7 +24,6 @@ void SetUpPatientAndComparisons() {
   WriteTextField(ClientRecord.Comments, "Good benefit in quiet, some difficulty in restaurants; review in six weeks.");
   std::memcpy(ClientRecord.Responses, "DEFGCDBEFADCEGB", ItemCount);
   ClientRecord.DirectMic = ClientRecord.TCoil = ClientRecord.Other = 1;
-  CurrentFileName = "SMITH.VRN";
   ComparisonStore.Clear();
   for (const char* answers : {"CCCCCCCCCCCCCCC", "EEEEEEEEEEEEEEE", "GFEDCBAGFEDCBAG"}) {
     TClientRecord other = ClientRecord;
@@ -43,7 +41,7 @@ void BM_ReportPageToPdf(benchmark::State& state) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    report.PrintReport(printer);
+    report.PrintReport(printer, "SMITH.VRN");
   }
   QFile::remove(path);
 }

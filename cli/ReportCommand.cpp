@@ -1,14 +1,21 @@
 #include "cli/ReportCommand.h"
 
+#include <sys/stat.h>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
+#include <algorithm>
+#include <cctype>
 #include <exception>
+#include <filesystem>
 #include <memory>
+#include <optional>
 
+#include "app/AppState.h"
 #include "cli/Commands.h"
 #include "cli/Format.h"
 #include "core/ClientRecord.h"
@@ -16,7 +23,6 @@
 #include "core/Scoring.h"
 #include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
-#include "shell/AppState.h"
 
 namespace vorn {
 namespace {
@@ -50,14 +56,61 @@ bool LoadPatient(const std::string& file, std::FILE* err) {
   std::optional<TClientRecord> record = ReadPatientFile(file, err);
   if (!record) return false;
   ClientRecord = *record;
-  CurrentFilePath = QFile::decodeName(file.c_str());
-  CurrentFileName = FileNamePart(CurrentFilePath);
   return true;
+}
+
+bool SameFile(const std::string& file, const struct stat& other) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 && info.st_dev == other.st_dev && info.st_ino == other.st_ino;
+}
+
+bool EndsWithVrn(const std::string& path) {
+  if (path.size() < 4) return false;
+  std::string end = path.substr(path.size() - 4);
+  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::toupper(c); });
+  return end == ".VRN";
+}
+
+// Why the report must not go to its output at all: it would replace a patient
+// file, or never be written. Said before anything is read or written.
+std::optional<std::string> RefusedOutput(const ReportOptions& options) {
+  const std::string& out = options.Output;
+  struct stat info {};
+  if (::stat(out.c_str(), &info) != 0) return std::nullopt;  // a new file
+  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+    return out + ": not a regular file; the report is written to a file";
+  if (SameFile(options.File, info)) return out + ": this is the patient file; the report would replace it";
+  for (const std::string& file : options.Compare) {
+    if (SameFile(file, info)) return out + ": this is a comparison file; the report would replace it";
+  }
+  if (S_ISREG(info.st_mode) && EndsWithVrn(out)) return out + ": a patient file (.VRN) is never replaced by a report";
+  return std::nullopt;
+}
+
+std::string AbsolutePath(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(file, error);
+  return error ? file : path.lexically_normal().string();
+}
+
+// Import's rule: the current patient's own file, under the same path, is no comparison.
+bool ComparesWithItself(const ReportOptions& options) {
+  const std::string patient = AbsolutePath(options.File);
+  return std::any_of(options.Compare.begin(), options.Compare.end(),
+                     [&patient](const std::string& file) { return AbsolutePath(file) == patient; });
 }
 
 }  // namespace
 
 int RunReport(const ReportOptions& options, std::FILE* err) {
+  if (const std::optional<std::string> refusal = RefusedOutput(options)) {
+    std::fprintf(err, "vorn-cli: %s\n", refusal->c_str());
+    return 2;
+  }
+  if (ComparesWithItself(options)) {
+    std::fprintf(err, "vorn-cli: The file you attempted to import was the current subject's file.\n");
+    return 2;
+  }
   std::unique_ptr<QGuiApplication> app = StartQt();
   InitItemTable();
   try {
@@ -74,7 +127,7 @@ int RunReport(const ReportOptions& options, std::FILE* err) {
     printer.setPageOrientation(options.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(options.Copies);
     TfmPrintReport report;
-    report.PrintReportCopies(printer);
+    report.PrintReportCopies(printer, FileNamePart(QFile::decodeName(options.File.c_str())).toStdString());
   } catch (const EFileError& error) {
     std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(error.Path).c_str(), error.Reason.c_str());
     return 1;

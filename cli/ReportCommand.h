@@ -18,7 +18,10 @@ struct ReportOptions {
   bool Landscape = false;
 };
 
-// Returns the exit code: 0, or 1 when a file could not be read or the PDF not written.
+// Returns the exit code: 0; 1 when a file could not be read or the PDF not
+// written (no broken PDF is left, and an older one stays as it was); 2 when
+// the output would replace a patient or comparison file or is no file, or a
+// comparison file is the patient file itself.
 int RunReport(const ReportOptions& options, std::FILE* err);
 
 }  // namespace vorn

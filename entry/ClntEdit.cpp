@@ -17,8 +17,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
-#include "shell/AppState.h"
-#include "shell/ShellPictures.h"
+#include "app/AppState.h"
+#include "app/Pictures.h"
 
 namespace vorn {
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/PageForm.h"
+#include "app/PageForm.h"
 
 class QCheckBox;
 class QFrame;

@@ -12,7 +12,7 @@
 #include "entry/EntryControls.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 
 namespace vorn {
 

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "shell/PageForm.h"
+#include "app/PageForm.h"
 
 class QCheckBox;
 class QGroupBox;

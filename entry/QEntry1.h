@@ -5,7 +5,7 @@
 #include <array>
 
 #include "core/ClientRecord.h"
-#include "shell/PageForm.h"
+#include "app/PageForm.h"
 
 class QCheckBox;
 class QComboBox;

@@ -16,7 +16,7 @@
 #include "platform/Guard.h"
 #include "platform/QtCanvas.h"
 #include "platform/WorkArea.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 
 namespace vorn {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/Canvas.h"
-#include "shell/PageForm.h"
+#include "app/PageForm.h"
 
 class QPainter;
 class QPushButton;

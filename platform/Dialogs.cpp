@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -82,8 +83,13 @@ class QtDialogs : public Dialogs {
     return Run(dialog);
   }
 
-  bool Print(QPrinter& printer) override {
+  bool Print(QPrinter& printer, const QString& pdfFile) override {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
+    // Qt proposes "print.pdf" in the working folder and offers no setting for
+    // it; its file-name field is the one named "filename".
+    if (printer.outputFileName().isEmpty()) {
+      if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) name->setText(pdfFile);
+    }
     return dialog.exec() == QDialog::Accepted;
   }
 

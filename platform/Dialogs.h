@@ -39,7 +39,8 @@ class Dialogs {
   virtual std::optional<QString> OpenFile(const FileDialogRequest& request) = 0;
   virtual std::optional<QString> SaveFile(const FileDialogRequest& request) = 0;
   // Lets the user choose printer, properties and copies; false when cancelled.
-  virtual bool Print(QPrinter& printer) = 0;
+  // `pdfFile` is the file that printing to a PDF file proposes.
+  virtual bool Print(QPrinter& printer, const QString& pdfFile) = 0;
   // The standard exception box: the message of an error that ended a command.
   virtual void ShowException(const QString& message) = 0;
 };

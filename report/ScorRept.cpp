@@ -1,15 +1,27 @@
 #include "report/ScorRept.h"
 
+#include <QAction>
+#include <QBuffer>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QPainter>
-#include <QPrintPreviewDialog>
+#include <QPdfWriter>
+#include <QPrintEngine>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <stdexcept>
 #include <vector>
 
+#include "app/Credits.h"
+#include "core/AtomicFile.h"
 #include "core/Clock.h"
 #include "core/FileError.h"
 #include "core/HearingAids.h"
@@ -20,10 +32,11 @@
 #include "graphs/ResponsePattern.h"
 #include "graphs/ScoreChart.h"
 #include "graphs/ScoreTable.h"
+#include "platform/Dialogs.h"
 #include "platform/Guard.h"
+#include "platform/PrintSpooler.h"
 #include "platform/QtCanvas.h"
 #include "report/PageDrawing.h"
-#include "shell/AppState.h"
 
 namespace vorn {
 
@@ -73,90 +86,144 @@ std::string FeatureList(const TClientRecord& r) {
 }
 
 bool PrintsToPdfFile(const QPrinter& printer) {
-  return printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+  return printer.outputFormat() == QPrinter::PdfFormat;
 }
 
-[[noreturn]] void ThrowJobFailed(QPrinter& printer) {
-  if (PrintsToPdfFile(printer)) {
-    const QString path = printer.outputFileName();
-    // The printer does not say why; opening the file the same way does.
-    QFile probe(path);
-    std::string reason = "the file could not be written";
-    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) reason = probe.errorString().toStdString();
-    throw EFileError(FullPathForMessage(QFile::encodeName(path).toStdString()), reason);
+// The options that the print dialog's printer properties chose, as Qt's
+// CUPS support keeps them on the printer: name and value in turn.
+const auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+void SetOption(TJobOptions& options, const std::string& name, const std::string& value) {
+  auto same = [&name](const auto& option) { return option.first == name; };
+  options.erase(std::remove_if(options.begin(), options.end(), same), options.end());
+  options.emplace_back(name, value);
+}
+
+TJobOptions JobOptions(QPrinter& printer) {
+  TJobOptions options;
+  const QStringList chosen = printer.printEngine()->property(CupsOptionsKey).toStringList();
+  for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+    SetOption(options, chosen[i].toStdString(), chosen[i + 1].toStdString());
+  SetOption(options, "media", printer.pageLayout().pageSize().key().toStdString());
+  switch (printer.duplex()) {
+    case QPrinter::DuplexLongSide:
+      SetOption(options, "sides", "two-sided-long-edge");
+      break;
+    case QPrinter::DuplexShortSide:
+      SetOption(options, "sides", "two-sided-short-edge");
+      break;
+    default:
+      break;
   }
-  const QString name = printer.printerName().isEmpty() ? QStringLiteral("the default printer") : printer.printerName();
-  throw std::runtime_error("Printing on " + name.toStdString() + " failed.");
+  // The copies are separate jobs, each drawn afresh; the page is already laid
+  // out at the printer's corner and must not be scaled again.
+  SetOption(options, "copies", "1");
+  SetOption(options, "print-scaling", "none");
+  return options;
 }
 
-// No half page may go to the printer. An engine that cannot abort a job (a
-// PDF file) has its output removed instead.
-void AbortJob(QPrinter& printer, QPainter& painter) {
-  const bool aborted = printer.abort();
-  painter.end();
-  if (!aborted && PrintsToPdfFile(printer)) QFile::remove(printer.outputFileName());
+// The document of a print job: `pages` pages on `layout`, measured and drawn
+// at the printer's resolution, as a PDF made fresh for this job alone, so
+// that no state of an earlier job carries over.
+QByteArray PdfDocument(const QPageLayout& layout, int resolution, int pages, const TDrawPage& draw) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&buffer);
+    writer.setCreator(QStringLiteral("VORN"));
+    writer.setResolution(resolution);
+    writer.setPageLayout(layout);
+    PaintPages(writer, pages, draw);
+  }
+  return bytes;
 }
 
 }  // namespace
 
-void PrintPages(QPrinter& printer, int pages, const std::function<void(const TSurface& paper, int page)>& draw) {
-  // W and H: the printable area in printer dots, its top-left corner (0, 0).
-  const int w = printer.width();
-  const int h = printer.height();
+QPageLayout ReportPageLayout(const QPrinter& printer) {
+  const QPageLayout chosen = printer.pageLayout();
+  // (0, 0) is the corner of the printable area: the printer's own margins and
+  // no others; a PDF file is printable to its edges.
+  const QMarginsF margins = PrintsToPdfFile(printer) ? QMarginsF() : chosen.minimumMargins();
+  return QPageLayout(chosen.pageSize(), chosen.orientation(), margins, chosen.units());
+}
+
+void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw) {
+  // W and H: the printable area in device dots, its top-left corner (0, 0).
+  const int w = device.width();
+  const int h = device.height();
   std::vector<std::unique_ptr<TPageDrawing>> drawn;
   for (int page = 1; page <= pages; ++page) {
-    TPageDrawing& drawing = *drawn.emplace_back(std::make_unique<TPageDrawing>(printer));
+    TPageDrawing& drawing = *drawn.emplace_back(std::make_unique<TPageDrawing>(device));
     draw(PaperSurface(drawing, w, h), page);
   }
-
-  // The job gets no title of its own.
-  printer.setDocName(QString());
   QPainter painter;
-  if (!painter.begin(&printer)) ThrowJobFailed(printer);
-  try {
-    QtCanvas canvas(painter);
-    for (std::size_t page = 0; page < drawn.size(); ++page) {
-      if (page > 0 && !printer.newPage()) ThrowJobFailed(printer);
-      drawn[page]->DrawOn(canvas);
-    }
-  } catch (...) {
-    AbortJob(printer, painter);
-    throw;
+  if (!painter.begin(&device)) throw std::runtime_error("The report page could not be drawn.");
+  QtCanvas canvas(painter);
+  for (std::size_t page = 0; page < drawn.size(); ++page) {
+    if (page > 0) device.newPage();
+    drawn[page]->DrawOn(canvas);
   }
-  if (!painter.end() || printer.printerState() == QPrinter::Error) ThrowJobFailed(printer);
+  painter.end();
+}
+
+void PrintPages(QPrinter& printer, int pages, const TDrawPage& draw) {
+  const QByteArray pdf = PdfDocument(ReportPageLayout(printer), printer.resolution(), pages, draw);
+  if (PrintsToPdfFile(printer)) {
+    const QString path = printer.outputFileName();
+    if (path.isEmpty()) throw std::runtime_error("The report was not printed: no file name was given.");
+    WriteDocumentFile(QFile::encodeName(path).toStdString(), std::string_view(pdf.constData(), pdf.size()));
+    return;
+  }
+  try {
+    SubmitPdfJob(printer.printerName(), pdf, JobOptions(printer));
+  } catch (const EPrintError& error) {
+    throw std::runtime_error(std::string("The report was not printed: ") + error.what());
+  }
+}
+
+QString SuggestedPdfPath(const QString& fileName, const QString& dataFolder) {
+  const QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).completeBaseName();
+  const QString folder = dataFolder.isEmpty() ? QDir::currentPath() : dataFolder;
+  return QDir(folder).filePath(name + QStringLiteral(".pdf"));
+}
+
+bool ChoosePrinter(QPrinter& printer, const QString& suggestedPdfPath) {
+  return TheDialogs().Print(printer, suggestedPdfPath);
 }
 
 TfmPrintReport::TfmPrintReport() {
   setObjectName("fmPrintReport");
 }
 
-void TfmPrintReport::PrintReport(QPrinter& printer) {
-  PrintPages(printer, 1, [this](const TSurface& paper, int) { PrintPage(paper); });
+void TfmPrintReport::PrintReport(QPrinter& printer, const std::string& fileName) {
+  PrintPages(printer, 1, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
 }
 
-void TfmPrintReport::PrintReportCopies(QPrinter& printer) {
+void TfmPrintReport::PrintReportCopies(QPrinter& printer, const std::string& fileName) {
   const int copies = std::max(1, printer.copyCount());
   // The copies are ours to make: each one scored and drawn afresh.
   printer.setCopyCount(1);
   if (PrintsToPdfFile(printer)) {
     // One job per copy would leave the file holding the last copy alone.
-    PrintPages(printer, copies, [this](const TSurface& paper, int) { PrintPage(paper); });
+    PrintPages(printer, copies, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
     return;
   }
-  for (int copy = 1; copy <= copies; ++copy) PrintReport(printer);
+  for (int copy = 1; copy <= copies; ++copy) PrintReport(printer, fileName);
 }
 
-void TfmPrintReport::PrintPage(const TSurface& paper) {
+void TfmPrintReport::PrintPage(const TSurface& paper, const std::string& fileName) {
   ScoreClientRecord();
-  PrintHeader(paper);
+  PrintHeader(paper, fileName);
   PrintExperienceBox(paper);
   PrintHearingAidBlock(paper);
-  PrintCharts(paper);
+  PrintCharts(paper, fileName);
 }
 
-void TfmPrintReport::PrintCharts(const TSurface& paper) {
+void TfmPrintReport::PrintCharts(const TSurface& paper, const std::string& fileName) {
   CostSettingMismatch = CostSettingMismatchOf(ComparisonStore, ClientRecord);
-  const TChartInputs inputs{ClientRecord, ComparisonStore, CurrentFileName.toStdString(), CostSettingMismatch};
+  const TChartInputs inputs{ClientRecord, ComparisonStore, fileName, CostSettingMismatch};
   PrintScoreChart(paper, inputs);
   PrintScoreTable(paper, inputs);
   PrintResponsePattern(paper, inputs);
@@ -164,7 +231,7 @@ void TfmPrintReport::PrintCharts(const TSurface& paper) {
   PrintItemChart(paper, inputs);
 }
 
-void TfmPrintReport::PrintHeader(const TSurface& paper) {
+void TfmPrintReport::PrintHeader(const TSurface& paper, const std::string& fileName) {
   Canvas& c = paper.C;
   const int w = paper.W;
   const int h = paper.H;
@@ -172,7 +239,7 @@ void TfmPrintReport::PrintHeader(const TSurface& paper) {
 
   c.SetFont("Arial", 12, false);
   c.SetBrushStyle(TBrushStyle::bsClear);
-  const std::string title = "Tavernel (VORN)";
+  const std::string title = Credits::Title;
   c.TextOut(CentredX(c, Trunc(w * 0.5), title), Trunc(h * 0.088), title);
 
   c.SetFontSize(10);
@@ -181,7 +248,7 @@ void TfmPrintReport::PrintHeader(const TSurface& paper) {
 
   const int y = Trunc(h * 0.14);
   c.TextOut(Trunc(w * 0.05), y, "NAME: " + PatientName(r));
-  c.TextOut(Trunc(w * 0.42), y, "FILE NAME: " + CurrentFileName.toStdString());
+  c.TextOut(Trunc(w * 0.42), y, "FILE NAME: " + fileName);
   c.TextOut(Trunc(w * 0.7), y, "TEST DATE: " + ReadTextFieldUtf8(r.TestDate));
 
   c.TextRectWordBreak(TRect{Trunc(w * 0.05), Trunc(h * 0.175), Trunc(w * 0.95), Trunc(h * 0.205)},
@@ -263,12 +330,52 @@ void TfmPrintReport::PrintHearingAidBlock(const TSurface& paper) {
   c.SetFont("Arial", 8, false);
 }
 
-void ShowPrintPreview(QWidget* parent) {
+void ShowPrintPreview(QWidget* parent, const QString& fileName, const QString& dataFolder) {
+  const std::string printedName = fileName.toStdString();
   QPrinter printer(QPrinter::HighResolution);
-  QPrintPreviewDialog preview(&printer, parent);
+  QDialog preview(parent);
+  preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
   preview.setWindowTitle(QStringLiteral("Print Preview"));
-  QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                   [](QPrinter* shown) { Guarded([shown] { fmPrintReport->PrintReport(*shown); }); });
+  auto* pages = new QPrintPreviewWidget(&printer, &preview);
+  QObject::connect(pages, &QPrintPreviewWidget::paintRequested, &preview, [&printedName](QPrinter* shown) {
+    Guarded([&] {
+      // The page as it will print: at the printable area's corner.
+      shown->setPageLayout(ReportPageLayout(*shown));
+      PaintPages(*shown, 1, [&](const TSurface& paper, int) { fmPrintReport->PrintPage(paper, printedName); });
+    });
+  });
+
+  auto* tools = new QToolBar(&preview);
+  auto add = [tools](const char* name, const QString& text, const QKeySequence& key, auto handler) {
+    QAction* action = tools->addAction(text);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(key);
+    QObject::connect(action, &QAction::triggered, handler);
+  };
+  add("PreviewFitWidth", QStringLiteral("Fit &Width"), QKeySequence(), [pages] { pages->fitToWidth(); });
+  add("PreviewFitPage", QStringLiteral("Fit &Page"), QKeySequence(), [pages] { pages->fitInView(); });
+  add("PreviewZoomIn", QStringLiteral("Zoom &In"), QKeySequence::ZoomIn, [pages] { pages->zoomIn(); });
+  add("PreviewZoomOut", QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut, [pages] { pages->zoomOut(); });
+  tools->addSeparator();
+  add("PreviewPortrait", QStringLiteral("P&ortrait"), QKeySequence(), [pages] { pages->setPortraitOrientation(); });
+  add("PreviewLandscape", QStringLiteral("&Landscape"), QKeySequence(), [pages] { pages->setLandscapeOrientation(); });
+  tools->addSeparator();
+  // Printing from the preview is the print command itself: the same dialog,
+  // one job per copy on a printer, one page per copy in a PDF file.
+  add("PreviewPrint", QStringLiteral("&Print..."), QKeySequence::Print, [&] {
+    Guarded([&] {
+      if (!ChoosePrinter(printer, SuggestedPdfPath(fileName, dataFolder))) return;
+      preview.accept();
+      fmPrintReport->PrintReportCopies(printer, printedName);
+    });
+  });
+  add("PreviewClose", QStringLiteral("&Close"), QKeySequence(), [&preview] { preview.reject(); });
+
+  auto* layout = new QVBoxLayout(&preview);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(tools);
+  layout->addWidget(pages);
+  preview.resize(800, 900);
   preview.exec();
 }
 

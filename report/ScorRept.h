@@ -4,12 +4,15 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
 
 #include "platform/Canvas.h"
 
+class QPageLayout;
+class QPagedPaintDevice;
 class QPrinter;
 class QWidget;
 
@@ -19,17 +22,20 @@ class TfmPrintReport : public QObject {
  public:
   TfmPrintReport();
 
+  // `fileName` (UTF-8) is the name of the current patient's file that the
+  // page prints; empty for a record that has none yet.
+
   // Prints one copy of the current patient's report as one print job.
-  void PrintReport(QPrinter& printer);
+  void PrintReport(QPrinter& printer, const std::string& fileName);
   // The copies the print dialog asked for, each scored afresh: one print job
   // per copy on a printer; a PDF file holds them as its pages.
-  void PrintReportCopies(QPrinter& printer);
+  void PrintReportCopies(QPrinter& printer, const std::string& fileName);
 
   // The whole page on a paper surface, scored afresh, in the order in which
   // the blocks lie over one another and hand the canvas on.
-  void PrintPage(const TSurface& paper);
+  void PrintPage(const TSurface& paper, const std::string& fileName);
 
-  void PrintHeader(const TSurface& paper);
+  void PrintHeader(const TSurface& paper, const std::string& fileName);
   void PrintExperienceBox(const TSurface& paper);
   void PrintHearingAidBlock(const TSurface& paper);
 
@@ -37,17 +43,43 @@ class TfmPrintReport : public QObject {
   std::uint8_t CostSettingMismatch = 0;
 
  private:
-  void PrintCharts(const TSurface& paper);
+  void PrintCharts(const TSurface& paper, const std::string& fileName);
 };
 
 extern TfmPrintReport* fmPrintReport;
 
-// Prints `pages` pages as one print job; `draw` draws page n (1-based). All
-// pages are drawn before the job begins, so a failure leaves nothing on the
-// printer. Throws when the job cannot begin (a printer's or file's error).
-void PrintPages(QPrinter& printer, int pages, const std::function<void(const TSurface& paper, int page)>& draw);
+// Draws page n (1-based) of a document on a paper surface.
+using TDrawPage = std::function<void(const TSurface& paper, int page)>;
 
-// The current page in a preview window, as it would print.
-void ShowPrintPreview(QWidget* parent);
+// The paper of a report on `printer`: the chosen size and orientation, with
+// the printer's own margins alone (none for a PDF file), so that (0, 0) is the
+// printable area's top-left corner.
+QPageLayout ReportPageLayout(const QPrinter& printer);
+
+// Draws `pages` pages on `device`, each from (0, 0) of its paint area. Every
+// page is drawn ahead before the device is begun, so that a failing block
+// leaves nothing on the device.
+void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw);
+
+// Prints `pages` pages as one print job on the printer the print dialog
+// chose, or writes them as one PDF file, a complete one or none at all (an
+// older file at that path stays as it was). Throws, with a message that says
+// what failed, when the printer or the print service refuses the job or the
+// file cannot be written.
+void PrintPages(QPrinter& printer, int pages, const TDrawPage& draw);
+
+// Where "Print to File (PDF)" proposes to write: the patient's file name with
+// ".pdf" ("Untitled.pdf" for a new record) in the data folder (the working
+// folder when there is none).
+QString SuggestedPdfPath(const QString& fileName, const QString& dataFolder);
+
+// The print dialog of the print command, proposing `suggestedPdfPath` for
+// "Print to File (PDF)"; false when the user cancelled.
+bool ChoosePrinter(QPrinter& printer, const QString& suggestedPdfPath);
+
+// The current page in a preview window, as it would print with `fileName`
+// (the file-name part of the patient's file); its print button prints as the
+// print command does, proposing a PDF file in `dataFolder`.
+void ShowPrintPreview(QWidget* parent, const QString& fileName, const QString& dataFolder);
 
 }  // namespace vorn

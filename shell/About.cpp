@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "shell/Credits.h"
-#include "shell/ShellPictures.h"
+#include "app/Credits.h"
+#include "app/Pictures.h"
 
 namespace vorn {
 

@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QScreen>
 
-#include "shell/Credits.h"
-#include "shell/ShellPictures.h"
+#include "app/Credits.h"
+#include "app/Pictures.h"
 
 namespace vorn {
 

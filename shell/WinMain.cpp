@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <array>
 
+#include "app/AppState.h"
+#include "app/Pictures.h"
 #include "core/ClientRecord.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"
@@ -35,8 +37,6 @@
 #include "platform/WorkArea.h"
 #include "report/ScorRept.h"
 #include "shell/About.h"
-#include "shell/AppState.h"
-#include "shell/ShellPictures.h"
 
 namespace vorn {
 
@@ -687,15 +687,15 @@ void TfmWinMain::WriteSettings() {
 
 void TfmWinMain::PrintReportButtonClick() {
   QPrinter printer(QPrinter::HighResolution);
-  if (!TheDialogs().Print(printer)) return;
+  if (!ChoosePrinter(printer, SuggestedPdfPath(CurrentFileName, DataPath))) return;
   StoreVisiblePage();
   // One print job per copy on a printer; a PDF file holds the copies as its pages.
-  fmPrintReport->PrintReportCopies(printer);
+  fmPrintReport->PrintReportCopies(printer, CurrentFileName.toStdString());
 }
 
 void TfmWinMain::PrintPreview1Click() {
   StoreVisiblePage();
-  ShowPrintPreview(this);
+  ShowPrintPreview(this, CurrentFileName, DataPath);
 }
 
 void TfmWinMain::About1Click() {

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
-#include <QTimer>
 #include <cstdio>
 #include <exception>
 
@@ -16,17 +15,6 @@
 namespace {
 
 constexpr const char* AlreadyRunning = "The program is already running.";
-
-// Automated runs (tests of the single-instance rule) may ask the one box that
-// a second copy shows to close itself after a while.
-void CloseDialogsAfterDelayIfAsked() {
-  bool ok = false;
-  int delay = qEnvironmentVariableIntValue("VORN_CLOSE_DIALOGS_AFTER_MS", &ok);
-  if (!ok) return;
-  QTimer::singleShot(delay, [] {
-    if (QWidget* box = QApplication::activeModalWidget()) box->close();
-  });
-}
 
 int RunProgram() {
   vorn::fmSplashScreen = new vorn::TfmSplashScreen();
@@ -55,13 +43,11 @@ int main(int argc, char** argv) {
                        "Check that the folder exists and that you may write in it.")
                        .arg(instance.LockFolder());
     std::fprintf(stderr, "vorn: %s\n", qPrintable(text));
-    CloseDialogsAfterDelayIfAsked();
     vorn::TheDialogs().MessageBox(text, "Error");
     return 1;
   }
   if (!instance.Acquired()) {
     std::fprintf(stderr, "vorn: %s\n", AlreadyRunning);
-    CloseDialogsAfterDelayIfAsked();
     vorn::TheDialogs().MessageBox(AlreadyRunning, "Error");
     return 1;
   }

@@ -1,10 +1,13 @@
 // vorn-cli report end to end: the real binary writes PDFs from files that the
 // test makes, read back with poppler's pdftotext and pdfinfo.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -13,6 +16,7 @@
 #include "core/Clock.h"
 #include "core/TextFields.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteLimit.h"
 
 namespace vorn {
 namespace {
@@ -187,8 +191,8 @@ TEST_F(ReportCliTest, LandscapeKeepsTheBlocksAtTheirFractionsAndTheTextAtItsSize
     ASSERT_EQ(Run("report " + Quoted(Patient) + " --page-size A4 " + orientation + " -o " + Quoted(pdf)).Exit, 0);
     double pageW = 0, pageH = 0;
     const auto words = Words(Tool("pdftotext -bbox '" + pdf + "' -"), pageW, pageH);
-    // Differences of places are free of the printer's margins, which take a
-    // few per cent of the page: the patient line runs from W x 0.05 to W x 0.7,
+    // Differences of places, so that the check holds on any printable area:
+    // the patient line runs from W x 0.05 to W x 0.7,
     // the ear lines from H x 0.335 to H x 0.395, the item chart's rows begin at H x 0.65.
     EXPECT_NEAR((words.at("TEST").X - words.at("NAME:").X) / pageW, 0.65, 0.03);
     EXPECT_NEAR((words.at("Fit").Y - words.at("Make:").Y) / pageH, 0.06, 0.004);
@@ -229,6 +233,93 @@ TEST_F(ReportCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
   }
   // A short comparison file is no error: the import takes what it holds.
   EXPECT_EQ(Run("report " + Quoted(Patient) + " --compare " + Quoted(shortFile) + " -o " + Quoted(pdf)).Exit, 0);
+}
+
+// A PDF file is printable to its edges: every place is the page's own fraction.
+TEST_F(ReportCliTest, ThePageStartsAtThePaperCornerOfAPdfFile) {
+  for (const char* size : {"A4", "Letter"}) {
+    SCOPED_TRACE(size);
+    const std::string pdf = Dir.File("corner.pdf");
+    ASSERT_EQ(Run("report " + Quoted(Patient) + " --page-size " + size + " -o " + Quoted(pdf)).Exit, 0);
+    double pageW = 0, pageH = 0;
+    const auto words = Words(Tool("pdftotext -bbox '" + pdf + "' -"), pageW, pageH);
+    EXPECT_NEAR(words.at("NAME:").X, pageW * 0.05, 0.5);
+    EXPECT_NEAR(words.at("FILE").X, pageW * 0.42, 0.5);
+    EXPECT_NEAR(words.at("TEST").X, pageW * 0.7, 0.5);
+    EXPECT_NEAR(words.at("NAME:").Y, pageH * 0.14, 1.0);
+    EXPECT_NEAR(words.at("Tavernel").Y, pageH * 0.088, 1.0);
+  }
+}
+
+TEST_F(ReportCliTest, CopiesInAFileAreIdenticalPages) {
+  const std::string pdf = Dir.File("copies.pdf");
+  ASSERT_EQ(Run("report " + Quoted(Patient) + " --compare " + Quoted(First) + " --copies 3 -o " + Quoted(pdf)).Exit, 0);
+  auto picture = [&](int page) {
+    const std::string base = Dir.File("page" + std::to_string(page));
+    Tool("pdftoppm -r 40 -singlefile -f " + std::to_string(page) + " -l " + std::to_string(page) + " '" + pdf + "' '" +
+         base + "'");
+    return ReadBytes(base + ".ppm");
+  };
+  const std::string first = picture(1);
+  EXPECT_FALSE(first.empty());
+  EXPECT_TRUE(picture(2) == first);
+  EXPECT_TRUE(picture(3) == first);
+}
+
+TEST_F(ReportCliTest, RefusesAnOutputThatWouldReplaceAPatientFileOrNeverBeWritten) {
+  const std::string oldPatient = MakeFile("OLD.vrn", test::FullRecord());
+  const std::string link = Dir.File("link.pdf");
+  ASSERT_EQ(::link(Patient.c_str(), link.c_str()), 0);
+  const std::string fifo = Dir.File("fifo.pdf");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string samePatient = Dir.Path() + "/./" + "M\xc3\xbcLLER.VRN";
+  const struct {
+    std::string Args;
+    std::string Message;
+  } cases[] = {
+      {Quoted(Patient) + " -o " + Quoted(Patient), "this is the patient file"},
+      {Quoted(Patient) + " -o " + Quoted(link), "this is the patient file"},
+      {Quoted(Patient) + " --compare " + Quoted(First) + " -o " + Quoted(First), "this is a comparison file"},
+      {Quoted(Patient) + " -o " + Quoted(oldPatient), "a patient file (.VRN) is never replaced"},
+      {Quoted(Patient) + " -o " + Quoted(fifo), "not a regular file"},
+      {Quoted(Patient) + " --compare " + Quoted(samePatient) + " -o " + Quoted(Dir.File("out.pdf")),
+       "The file you attempted to import was the current subject's file."},
+  };
+  const std::string patientBytes = ReadBytes(Patient);
+  const std::string firstBytes = ReadBytes(First);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args);
+    const Result result = Run("report " + c.Args);
+    EXPECT_EQ(result.Exit, 2);
+    EXPECT_NE(result.Err.find(c.Message), std::string::npos) << result.Err;
+  }
+  EXPECT_EQ(ReadBytes(Patient), patientBytes);
+  EXPECT_EQ(ReadBytes(First), firstBytes);
+  EXPECT_EQ(ReadBytes(oldPatient), test::RecordBytes(test::FullRecord()));
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("out.pdf")));
+  // The same file under another letter case is another patient's, as Import takes it.
+  const std::string otherCase = MakeFile("m\xc3\xbcller.VRN", test::FullRecord());
+  EXPECT_EQ(
+      Run("report " + Quoted(Patient) + " --compare " + Quoted(otherCase) + " -o " + Quoted(Dir.File("ok.pdf"))).Exit,
+      0);
+}
+
+TEST_F(ReportCliTest, AFullDiskLeavesNoBrokenPdfAndKeepsTheOlderOne) {
+  const std::string pdf = Dir.File("report.pdf");
+  test::WriteBytes(pdf, "the report of yesterday");
+  {
+    test::WriteLimit limit(8 * 1024);  // the report takes tens of kilobytes
+    const Result result = Run("report " + Quoted(Patient) + " -o " + Quoted(pdf));
+    EXPECT_EQ(result.Exit, 1);
+    EXPECT_NE(result.Err.find("report.pdf"), std::string::npos) << result.Err;
+  }
+  EXPECT_EQ(ReadBytes(pdf), "the report of yesterday");
+  for (const auto& entry : std::filesystem::directory_iterator(Dir.Path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+
+  const Result full = Run("report " + Quoted(Patient) + " -o /dev/full");
+  EXPECT_EQ(full.Exit, 1);
+  EXPECT_NE(full.Err.find("No space left on device"), std::string::npos) << full.Err;
 }
 
 }  // namespace

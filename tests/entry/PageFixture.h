@@ -14,8 +14,8 @@
 #include "core/Clock.h"
 #include "core/Scoring.h"
 #include "platform/WorkArea.h"
-#include "shell/AppState.h"
-#include "shell/PageForm.h"
+#include "app/AppState.h"
+#include "app/PageForm.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace vorn::test {

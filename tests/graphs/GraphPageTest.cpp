@@ -20,7 +20,7 @@
 #include "graphs/ScoreTable.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/WorkArea.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 

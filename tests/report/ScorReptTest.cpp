@@ -6,17 +6,22 @@
 // page's fractions, truncated (4800 x 0.205 is 983.99..., so 983).
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
-#include <QPrintPreviewDialog>
+#include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <regex>
 #include <stdexcept>
 
 #include "core/Clock.h"
@@ -24,12 +29,14 @@
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "graphs/Comparisons.h"
+#include "platform/Dialogs.h"
 #include "platform/QtCanvas.h"
 #include "platform/RecordingCanvas.h"
 #include "report/PageDrawing.h"
 #include "report/ScorRept.h"
-#include "shell/AppState.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WriteLimit.h"
 
 namespace vorn {
 namespace {
@@ -45,7 +52,6 @@ class ReportTest : public ::testing::Test {
     SetTodayForTesting(CivilDate{2026, 3, 5});
     InitItemTable();
     NewClientRecord();
-    CurrentFileName.clear();
     ComparisonStore.Clear();
   }
   void TearDown() override { SetTodayForTesting(std::nullopt); }
@@ -60,6 +66,7 @@ class ReportTest : public ::testing::Test {
 
   RecordingCanvas Canvas{600};
   TfmPrintReport Report;
+  std::string FileName;  // the patient file's name, as the page prints it
 };
 
 TEST_F(ReportTest, HeaderPlacesTitleDatePatientLineAndComments) {
@@ -68,8 +75,8 @@ TEST_F(ReportTest, HeaderPlacesTitleDatePatientLineAndComments) {
   WriteTextField(ClientRecord.MI, "K");
   WriteTextField(ClientRecord.TestDate, "02/17/2026");
   WriteTextField(ClientRecord.Comments, "Hears & speaks well.\r\nSee again in May.");
-  CurrentFileName = "M\u00fcLLER.VRN";
-  Report.PrintHeader(Paper());
+  FileName = "M\u00fcLLER.VRN";
+  Report.PrintHeader(Paper(), FileName);
 
   ASSERT_EQ(Canvas.Texts().size(), 5u);
   EXPECT_EQ(At("Tavernel (VORN)"), (TPoint{2400 - 375, 580}));
@@ -95,7 +102,7 @@ TEST_F(ReportTest, HeaderPlacesTitleDatePatientLineAndComments) {
 TEST_F(ReportTest, NameLineWithoutLastNameHasNoCommaAndANewRecordHasNoFileName) {
   WriteTextField(ClientRecord.FirstName, "Anna");
   WriteTextField(ClientRecord.MI, "K");
-  Report.PrintHeader(Paper());
+  Report.PrintHeader(Paper(), FileName);
   EXPECT_NE(Canvas.FindText("NAME: Anna K"), nullptr);
   EXPECT_NE(Canvas.FindText("FILE NAME: "), nullptr);
   // A new record is dated today.
@@ -283,7 +290,7 @@ TEST_F(ReportTest, PageDrawsTheBlocksInOrderScoredAfresh) {
   other.OmitCostItem = 1;
   ComparisonStore.Take(SummaryOf("OTHER.VRN", other));
   ASSERT_EQ(ClientRecord.Scores[GlobalBlock].Count, 0);
-  Report.PrintPage(Paper());
+  Report.PrintPage(Paper(), FileName);
 
   EXPECT_EQ(ClientRecord.Scores[GlobalBlock].Count, ItemCount);
   // The report keeps its own flag for the paper.
@@ -327,11 +334,11 @@ TEST_F(ReportTest, PageDrawnAheadPrintsTheSameAsDrawnDirectly) {
   {
     QPainter painter(&direct);
     QtCanvas canvas(painter);
-    Report.PrintPage(PaperSurface(canvas, direct.width(), direct.height()));
+    Report.PrintPage(PaperSurface(canvas, direct.width(), direct.height()), FileName);
   }
   QImage ahead = PageImage();
   TPageDrawing drawing(ahead);
-  Report.PrintPage(PaperSurface(drawing, ahead.width(), ahead.height()));
+  Report.PrintPage(PaperSurface(drawing, ahead.width(), ahead.height()), FileName);
   {
     QPainter painter(&ahead);
     QtCanvas canvas(painter);
@@ -350,7 +357,7 @@ TEST_F(ReportTest, AFailingPageLeavesThePrinterAndThePdfFileUntouched) {
 
   EXPECT_THROW(PrintPages(printer, 2,
                           [&](const TSurface& paper, int page) {
-                            Report.PrintHeader(paper);
+                            Report.PrintHeader(paper, FileName);
                             if (page == 2) throw std::runtime_error("block failed");
                           }),
                std::runtime_error);
@@ -364,7 +371,7 @@ TEST_F(ReportTest, AnUnwritablePdfFileIsAFileErrorNamingIt) {
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QString::fromStdString(path));
   try {
-    Report.PrintReport(printer);
+    Report.PrintReport(printer, FileName);
     FAIL() << "printed into a folder that does not exist";
   } catch (const EFileError& error) {
     EXPECT_NE(error.Path.find("missing-folder/report.pdf"), std::string::npos);
@@ -372,20 +379,87 @@ TEST_F(ReportTest, AnUnwritablePdfFileIsAFileErrorNamingIt) {
   }
 }
 
-TEST_F(ReportTest, PreviewShowsTheOnePageOfTheReport) {
-  fmPrintReport = &Report;
-  int pages = -1;
-  QTimer::singleShot(0, [&pages] {
+TEST_F(ReportTest, PrintToFileOnAFullDiskIsAFileErrorAndKeepsTheOlderPdf) {
+  test::TempDir dir;
+  const std::string path = dir.File("report.pdf");
+  test::WriteBytes(path, "the report printed yesterday");
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFileName(QString::fromStdString(path));
+  printer.setCopyCount(2);
+  {
+    test::WriteLimit limit(4096);
+    EXPECT_THROW(Report.PrintReportCopies(printer, FileName), EFileError);
+  }
+  EXPECT_EQ(test::ReadBytes(path), "the report printed yesterday");
+}
+
+// Runs `inside` on the preview window once it is up, then shows the preview.
+void WithPreview(const std::function<void(QDialog& preview)>& inside) {
+  QTimer::singleShot(0, [inside] {
     for (QWidget* window : QApplication::topLevelWidgets()) {
-      if (auto* preview = qobject_cast<QPrintPreviewDialog*>(window)) {
-        pages = preview->findChild<QPrintPreviewWidget*>()->pageCount();
-        preview->reject();
+      if (window->objectName() == "PrintPreviewDialog" && window->isVisible()) {
+        auto* preview = static_cast<QDialog*>(window);
+        inside(*preview);
+        if (preview->isVisible()) preview->reject();
       }
     }
   });
-  ShowPrintPreview(nullptr);
+  ShowPrintPreview(nullptr, "SMITH.VRN", QString());
+}
+
+int PdfPages(const std::string& bytes) {
+  const std::regex page("/Type\\s*/Page[^s]");
+  return static_cast<int>(
+      std::distance(std::sregex_iterator(bytes.begin(), bytes.end(), page), std::sregex_iterator()));
+}
+
+TEST_F(ReportTest, PreviewShowsTheOnePageOfTheReport) {
+  fmPrintReport = &Report;
+  int pages = -1;
+  WithPreview([&pages](QDialog& preview) { pages = preview.findChild<QPrintPreviewWidget*>()->pageCount(); });
   fmPrintReport = nullptr;
   EXPECT_EQ(pages, 1);
+}
+
+TEST_F(ReportTest, PreviewPrintsAsThePrintCommandDoes) {
+  test::ScriptedDialogsScope dialogs;
+  test::TempDir dir;
+  const std::string path = dir.File("preview.pdf");
+  dialogs->PrintAnswers.push_back([&path](QPrinter& printer) {
+    printer.setOutputFileName(QString::fromStdString(path));
+    printer.setCopyCount(2);
+    return true;
+  });
+  fmPrintReport = &Report;
+  WithPreview([](QDialog& preview) { preview.findChild<QAction*>("PreviewPrint")->trigger(); });
+  fmPrintReport = nullptr;
+  // Two copies in a PDF file are two pages of their own.
+  EXPECT_EQ(PdfPages(test::ReadBytes(path)), 2);
+  EXPECT_TRUE(dialogs->Exceptions().empty());
+}
+
+TEST_F(ReportTest, PrintToFileProposesThePatientsNameInTheDataFolder) {
+  EXPECT_EQ(SuggestedPdfPath("SMITH.VRN", "/data/clinic/"), "/data/clinic/SMITH.pdf");
+  EXPECT_EQ(SuggestedPdfPath("", "/data/clinic/"), "/data/clinic/Untitled.pdf");
+
+  // Qt's own dialog shows it, also once "Print to File (PDF)" is chosen.
+  QString shown, shownForPdf;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dialog->findChild<QLineEdit*>("filename");
+    auto* printers = dialog->findChild<QComboBox*>("printers");
+    if (name && printers) {
+      shown = name->text();
+      printers->setCurrentIndex(printers->findText("Print to File (PDF)"));
+      shownForPdf = name->text();
+    }
+    dialog->reject();
+  });
+  QPrinter printer(QPrinter::HighResolution);
+  EXPECT_FALSE(MakeQtDialogs()->Print(printer, "/data/clinic/SMITH.pdf"));
+  EXPECT_EQ(shown, "/data/clinic/SMITH.pdf");
+  EXPECT_EQ(shownForPdf, "/data/clinic/SMITH.pdf");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 #include "core/ClientRecord.h"
 #include "core/TextFields.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Forms.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"

@@ -6,7 +6,7 @@
 #include "core/Clock.h"
 #include "core/TextFields.h"
 #include "platform/WorkArea.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Forms.h"
 #include "shell/WinMain.h"
 

@@ -23,10 +23,12 @@ TEST(SplashTest, StandsFramelessOnTopUntilItsTimerEnds) {
   EXPECT_EQ(timer->interval(), 1500);
   EXPECT_TRUE(timer->isActive());
 
-  // Until the event loop runs, the splash stays however long start-up takes.
-  QTest::qSleep(1600);
+  // Driven rather than waited for: the timer runs out at once, but until the
+  // event loop runs, the splash stays however long start-up takes.
+  timer->start(0);
+  QTest::qSleep(20);
   EXPECT_TRUE(splash->isVisible());
-  QTest::qWait(50);
+  QTest::qWait(20);
   EXPECT_TRUE(splash.isNull());  // closed and deleted by its first timer event
   EXPECT_EQ(fmSplashScreen, nullptr);
 }

@@ -32,7 +32,7 @@
 #include "platform/Beep.h"
 #include "platform/WorkArea.h"
 #include "shell/About.h"
-#include "shell/AppState.h"
+#include "app/AppState.h"
 #include "shell/Forms.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
@@ -433,29 +433,56 @@ TEST_F(ShellTest, AboutBoxIsCentredAndIgnoresEscape) {
   EXPECT_EQ(fmAboutScreen->size(), QSize(419, 257));
 }
 
-TEST_F(ShellTest, ToolBarButtonsStandAtTheirPlaces) {
+// A click at each place of the tool bar, as a user aims it: the button there
+// names its command in its hint and does it; the two gaps do nothing.
+TEST_F(ShellTest, EachPlaceOfTheToolBarDoesItsCommand) {
   Start();
+  auto* toolBar = fmWinMain->findChild<QWidget*>("ToolBar1");
+  ASSERT_NE(toolBar, nullptr);
+  const auto clickAt = [&](int x) {
+    QWidget* under = toolBar->childAt(x + 12, toolBar->height() / 2);
+    if (under) QTest::mouseClick(under, Qt::LeftButton);
+    return qobject_cast<QToolButton*>(under);
+  };
+  const auto lastAsked = [&] { return Script->Asked.empty() ? AskedDialog::Exception : Script->Asked.back().What; };
   struct Case {
-    const char* Name;
     int X;
     const char* Hint;
+    AskedDialog::Kind Asks;  // the dialog the command opens, or Exception for none
+    QWidget* Shows;          // the page it shows, if any
   };
-  for (Case c :
-       {Case{"NewFileSpeedButton", 0, "Create a new file"}, Case{"LoadFileSpeedButton", 25, "Load an existing file"},
-        Case{"SaveFileSpeedButton", 50, "Save the current file"}, Case{"SpeedButton1", 75, ""},
-        Case{"ClientInfoButton", 100, "Client demographic data"},
-        Case{"DataEntryButton", 125, "Questionnaire data entry"},
-        Case{"ClientEditButton", 150, "Allow patient to edit data"},
-        Case{"GraphDataButton", 175, "View graphs of data"}, Case{"SpeedButton4", 200, ""},
-        Case{"PrintReportButton", 225, "Print a report of the subscale scores"}}) {
-    auto* button = fmWinMain->findChild<QToolButton*>(c.Name);
-    ASSERT_NE(button, nullptr) << c.Name;
-    EXPECT_EQ(button->geometry().x(), c.X) << c.Name;
-    EXPECT_EQ(button->size(), QSize(25, 24)) << c.Name;
-    EXPECT_EQ(button->toolTip(), c.Hint) << c.Name;
+  MarkModified();  // so that New asks before it drops the record
+  for (const Case& c : {Case{0, "Create a new file", AskedDialog::Message, nullptr},
+                        Case{25, "Load an existing file", AskedDialog::Message, nullptr},
+                        Case{50, "Save the current file", AskedDialog::Save, nullptr},
+                        Case{100, "Client demographic data", AskedDialog::Exception, fmClientInfo},
+                        Case{125, "Questionnaire data entry", AskedDialog::Exception, fmBatchEntry},
+                        Case{150, "Allow patient to edit data", AskedDialog::Exception, fmClientEdit},
+                        Case{175, "View graphs of data", AskedDialog::Exception, fmGraphData},
+                        Case{225, "Print a report of the subscale scores", AskedDialog::Print, nullptr}}) {
+    SCOPED_TRACE(c.Hint);
+    Script->Asked.clear();
+    Script->MessageAnswers.push_back(TModalResult::Cancel);
+    Script->FileAnswers.push_back(std::nullopt);
+    Script->PrintAnswers.push_back([](QPrinter&) { return false; });
+    QToolButton* button = clickAt(c.X);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->toolTip(), c.Hint);
+    EXPECT_EQ(lastAsked(), c.Asks);
+    if (c.Shows) {
+      EXPECT_TRUE(c.Shows->isVisible());
+    }
+    Script->MessageAnswers.clear();
+    Script->FileAnswers.clear();
+    Script->PrintAnswers.clear();
   }
-  EXPECT_FALSE(fmWinMain->findChild<QToolButton*>("SpeedButton1")->isEnabled());
-  EXPECT_TRUE(fmWinMain->findChild<QToolButton*>("SpeedButton4")->isHidden());
+  for (int gap : {75, 200}) {
+    Script->Asked.clear();
+    QToolButton* button = clickAt(gap);
+    EXPECT_TRUE(button == nullptr || !button->isEnabled() || button->isHidden()) << gap;
+    EXPECT_TRUE(Script->Asked.empty()) << gap;
+    EXPECT_TRUE(fmGraphData->isVisible()) << gap;
+  }
   EXPECT_EQ(fmWinMain->findChild<QAction*>("Exit1")->shortcut(), QKeySequence("Alt+X"));
 }
 

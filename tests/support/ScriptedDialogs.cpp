@@ -41,8 +41,10 @@ std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogRequest& reques
   return NextFileAnswer("save", request.Title);
 }
 
-bool ScriptedDialogs::Print(QPrinter& printer) {
-  Asked.push_back({AskedDialog::Print, "Print", TMsgDlgType::Information, 0, {}, {}});
+bool ScriptedDialogs::Print(QPrinter& printer, const QString& pdfFile) {
+  FileDialogRequest request;
+  request.FileName = pdfFile;
+  Asked.push_back({AskedDialog::Print, "Print", TMsgDlgType::Information, 0, {}, request});
   if (PrintAnswers.empty()) {
     ADD_FAILURE() << "unexpected print dialog";
     return false;

@@ -18,7 +18,7 @@ struct AskedDialog {
   TMsgDlgType Type = TMsgDlgType::Information;
   TMsgDlgButtons Buttons = 0;
   QString Caption;            // plain box
-  FileDialogRequest Request;  // file dialogs
+  FileDialogRequest Request;  // file dialogs; the print dialog: the proposed PDF file as FileName
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -36,7 +36,7 @@ class ScriptedDialogs : public Dialogs {
   void MessageBox(const QString& text, const QString& caption) override;
   std::optional<QString> OpenFile(const FileDialogRequest& request) override;
   std::optional<QString> SaveFile(const FileDialogRequest& request) override;
-  bool Print(QPrinter& printer) override;
+  bool Print(QPrinter& printer, const QString& pdfFile) override;
   void ShowException(const QString& message) override;
 
   // The texts of the exception boxes shown so far.

@@ -1,4 +1,4 @@
-#include "shell/ShellPictures.h"
+#include "app/Pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

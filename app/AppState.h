@@ -1,5 +1,5 @@
-// Program-wide state of the shell that the pages share: the modified flag and
-// the current file's names.
+// AppState: the program-wide state that the main window and the pages share:
+// the modified flag and the current file's names.
 #pragma once
 
 #include <QEvent>

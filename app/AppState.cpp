@@ -1,4 +1,4 @@
-#include "shell/AppState.h"
+#include "app/AppState.h"
 
 #include <QCoreApplication>
 #include <QFile>

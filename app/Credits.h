@@ -1,4 +1,5 @@
-// The credit lines of the splash and the about box.
+// Credits: the program's title and credit lines, for the splash, the about box
+// and the printed report.
 #pragma once
 
 namespace vorn::Credits {

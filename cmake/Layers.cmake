@@ -1,0 +1,37 @@
+# The program's layers, lowest first, and the source folders each may include.
+# A target compiles against the view of its layer, a folder of links to those
+# source folders and no others, so that an include against the layering does
+# not compile.
+set(vorn_layer_core core)
+set(vorn_layer_platform ${vorn_layer_core} platform)
+set(vorn_layer_app ${vorn_layer_platform} app)
+set(vorn_layer_entry ${vorn_layer_app} entry)
+set(vorn_layer_graphs ${vorn_layer_app} graphs)
+set(vorn_layer_report ${vorn_layer_graphs} report)
+set(vorn_layer_shell ${vorn_layer_app} entry graphs report shell)
+# vorn-cli: the core alone, and its report command, which draws with the report.
+set(vorn_layer_cli ${vorn_layer_core} cli)
+set(vorn_layer_cli_report ${vorn_layer_report} cli)
+
+function(vorn_layer_view view)
+  set(dir "${CMAKE_BINARY_DIR}/layers/${view}")
+  foreach(folder IN LISTS ARGN)
+    if(NOT EXISTS "${dir}/${folder}")
+      file(MAKE_DIRECTORY "${dir}")
+      file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${dir}/${folder}" SYMBOLIC)
+    endif()
+  endforeach()
+  set(vorn_view_dir "${dir}" PARENT_SCOPE)
+endfunction()
+
+# vorn_use_layer(TARGET LAYER): TARGET sees the folders of LAYER.
+function(vorn_use_layer target layer)
+  vorn_layer_view(${layer} ${vorn_layer_${layer}})
+  target_include_directories(${target} PRIVATE "${vorn_view_dir}")
+endfunction()
+
+# vorn_use_test_layer(TARGET LAYER): a test of LAYER sees its folders and tests/.
+function(vorn_use_test_layer target layer)
+  vorn_layer_view(tests-${layer} ${vorn_layer_${layer}} tests)
+  target_include_directories(${target} PRIVATE "${vorn_view_dir}")
+endfunction()

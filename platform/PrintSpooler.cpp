@@ -1,0 +1,122 @@
+#include "platform/PrintSpooler.h"
+
+#include <cups/cups.h>
+
+#include <algorithm>
+
+namespace vorn {
+namespace {
+
+std::string Quoted(const QString& printer) {
+  return "\"" + printer.toStdString() + "\"";
+}
+
+// The service's last answer in the user's words.
+std::string LastErrorInWords(const QString& printer) {
+  const std::string detail = cupsLastErrorString() ? cupsLastErrorString() : "";
+  switch (cupsLastError()) {
+    case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
+      return "the printer " + Quoted(printer) + " is not accepting jobs.";
+    case IPP_STATUS_ERROR_NOT_FOUND:
+      return "the printer " + Quoted(printer) + " does not exist (any more).";
+    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
+      return "the print service cannot be reached (" + detail + ").";
+    case IPP_STATUS_ERROR_FORBIDDEN:
+    case IPP_STATUS_ERROR_NOT_AUTHORIZED:
+    case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
+      return "the printer " + Quoted(printer) + " does not let this user print (" + detail + ").";
+    default:
+      return "the printer " + Quoted(printer) + " failed (" + detail + ").";
+  }
+}
+
+// A connection of its own to the print service, so that a service that
+// cannot be reached says so rather than passing for a missing printer.
+class TConnection {
+ public:
+  TConnection() {
+    Http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    if (!Http) {
+      const std::string reason = cupsLastErrorString() ? cupsLastErrorString() : "no connection";
+      throw EPrintError("the print service cannot be reached (" + reason + ").");
+    }
+  }
+  ~TConnection() { httpClose(Http); }
+  TConnection(const TConnection&) = delete;
+  TConnection& operator=(const TConnection&) = delete;
+
+  http_t* Http = nullptr;
+};
+
+class TJob {
+ public:
+  TJob(const QString& printer, const TJobOptions& options)
+      // A printer instance ("queue/instance") prints on its queue.
+      : Printer(printer), Name(printer.section(QLatin1Char('/'), 0, 0).toStdString()) {
+    Id = CreateJob(options);
+    if (Id == 0) throw EPrintError(LastErrorInWords(Printer));
+  }
+  ~TJob() {
+    // A job that did not complete is taken back, so that no half document prints.
+    if (Id != 0 && !Done) cupsCancelJob2(Service.Http, Name.c_str(), Id, 0);
+  }
+  TJob(const TJob&) = delete;
+  TJob& operator=(const TJob&) = delete;
+
+  void Send(const QByteArray& pdf) {
+    if (cupsStartDocument(Service.Http, Name.c_str(), Id, nullptr, CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
+      throw EPrintError(LastErrorInWords(Printer));
+    constexpr qsizetype chunk = 64 * 1024;
+    for (qsizetype done = 0; done < pdf.size(); done += chunk) {
+      const auto size = static_cast<size_t>(std::min(chunk, pdf.size() - done));
+      if (cupsWriteRequestData(Service.Http, pdf.constData() + done, size) != HTTP_STATUS_CONTINUE) {
+        cupsFinishDocument(Service.Http, Name.c_str());
+        throw EPrintError(LastErrorInWords(Printer));
+      }
+    }
+    if (cupsFinishDocument(Service.Http, Name.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+      throw EPrintError(LastErrorInWords(Printer));
+    Done = true;
+  }
+
+ private:
+  // Create-Job on the queue itself, so that the service's own answer (no
+  // such printer, not accepting jobs) is the one reported.
+  int CreateJob(const TJobOptions& options) {
+    cups_option_t* list = nullptr;
+    int count = 0;
+    for (const auto& [name, value] : options) count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     Name.c_str());
+    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+    cupsEncodeOptions2(request, count, list, IPP_TAG_OPERATION);
+    cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
+    cupsFreeOptions(count, list);
+    ipp_t* response = cupsDoRequest(Service.Http, request, "/");
+    int id = 0;
+    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+      if (ipp_attribute_t* job = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) id = ippGetInteger(job, 0);
+    }
+    ippDelete(response);
+    return id;
+  }
+
+  TConnection Service;
+  QString Printer;
+  std::string Name;
+  int Id = 0;
+  bool Done = false;
+};
+
+}  // namespace
+
+void SubmitPdfJob(const QString& printer, const QByteArray& pdf, const TJobOptions& options) {
+  if (printer.isEmpty()) throw EPrintError("no printer is set up.");
+  TJob job(printer, options);
+  job.Send(pdf);
+}
+
+}  // namespace vorn
