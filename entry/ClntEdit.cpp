@@ -10,6 +10,8 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include "app/AppState.h"
+#include "app/Pictures.h"
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
 #include "entry/EntryControls.h"
@@ -17,8 +19,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
-#include "app/Pictures.h"
 
 namespace vorn {
 

@@ -7,12 +7,12 @@
 #include <QRadioButton>
 #include <span>
 
+#include "app/AppState.h"
 #include "core/ClientRecord.h"
 #include "core/TextFields.h"
 #include "entry/EntryControls.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
 
 namespace vorn {
 

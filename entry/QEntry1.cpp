@@ -8,13 +8,13 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "app/AppState.h"
 #include "core/HearingAids.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "entry/EntryControls.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
 
 namespace vorn {
 

@@ -319,10 +319,11 @@ TEST_F(AnswerLookTest, AChosenAnswerIsALargeBlackDotOnAWhiteCircleThatGrowsWithT
     EXPECT_TRUE(IsWhite(chosen.pixel(mark.center().x() + static_cast<int>(0.355 * mark.width()), mark.center().y())))
         << "a white ring stands round the dot";
     EXPECT_TRUE(IsWhite(open.pixel(MarkRect(Radio(4)).center()))) << "an open answer is a white circle";
-    if (sideAt768 == 0)
+    if (sideAt768 == 0) {
       sideAt768 = mark.width();
-    else
+    } else {
       EXPECT_GE(mark.width(), sideAt768 * 4 / 3);  // as the text grows from 14 to 20 points
+    }
     Hide(Page);
   }
 }

@@ -86,8 +86,9 @@ void CheckPage(QWidget* page, const std::string& where) {
     // cuts off what stands over its edge), and so inside the page. A label's
     // box may reach past its panel as long as its text does not.
     const QRect shown = control->geometry() & parent->rect();
-    if (!qobject_cast<const QLabel*>(control))
+    if (!qobject_cast<const QLabel*>(control)) {
       EXPECT_EQ(shown, control->geometry()) << name << " stands outside its " << (parent == page ? "page" : "group");
+    }
     if (auto needs = TextNeeds(control)) {
       EXPECT_GE(shown.width(), needs->width()) << name << " is too narrow for its text";
       EXPECT_GE(shown.height(), needs->height()) << name << " is too low for its text";
