@@ -10,14 +10,16 @@
 #include <QRadioButton>
 #include <QStyle>
 
+#include "app/AppState.h"
+#include "app/Pictures.h"
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
 #include "entry/EntryControls.h"
+#include "entry/PatientStyle.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
-#include "app/Pictures.h"
+
 namespace vorn {
 
 TfmClientEdit* fmClientEdit = nullptr;
@@ -103,6 +105,13 @@ TfmClientEdit::TfmClientEdit(QWidget* parent) : TPageForm(parent) {
   for (QPushButton* button : {PrevButton, NextButton}) SetTextColour(button, Qt::black);
   connect(PrevButton, &QPushButton::clicked, this, [this] { Guarded([this] { PrevButtonClick(); }); });
   connect(NextButton, &QPushButton::clicked, this, [this] { Guarded([this] { NextButtonClick(); }); });
+
+  // Made after the controls it dresses, so that it is freed after them.
+  auto* style = new TPatientPageStyle;
+  style->setParent(this);
+  for (QWidget* control : std::initializer_list<QWidget*>{CheckHearsWell, PrevButton, NextButton})
+    control->setStyle(style);
+  for (QRadioButton* radio : RadioButtons) radio->setStyle(style);
 
   hide();
 }
@@ -214,8 +223,8 @@ void TfmClientEdit::LayOut() {
   GroupBox1->setGeometry(Trunc(0.155 * W), Trunc(0.45 * H), Trunc(344 * d), Trunc(241 * b));
   for (std::size_t k = 0; k < RadioButtons.size(); ++k) {
     RadioButtons[k]->setFont(font);
-    RadioButtons[k]->setGeometry(10, Trunc((k + 1) * GroupBox1->height() / 8.0), Trunc(0.9 * GroupBox1->width()),
-                                 Trunc(17 * b));
+    PlaceCheckable(RadioButtons[k], 10, Trunc((k + 1) * GroupBox1->height() / 8.0), Trunc(0.9 * GroupBox1->width()),
+                   Trunc(17 * b));
   }
 
   Image1->setGeometry(Trunc(0.62 * W), Trunc(0.5 * H), Trunc(175 * d), Trunc(88 * b));

@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -204,6 +206,42 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   return label;
+}
+
+namespace {
+
+// The room a radio button or check box needs for its mark and its line of text,
+// not counting the style's margin for the focus frame.
+QSize CheckableNeeds(const QAbstractButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const bool round = qobject_cast<const QRadioButton*>(button) != nullptr;
+  const QStyle* style = button->style();
+  const int mark =
+      style->pixelMetric(round ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight, &option, button);
+  if (option.text.isEmpty()) return {0, mark};
+  const QRect contents =
+      style->subElementRect(round ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+  const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, option.text);
+  return {contents.left() + text.width(), std::max(mark, text.height())};
+}
+
+}  // namespace
+
+void PlaceCheckable(QAbstractButton* button, int left, int top, int width, int height) {
+  const QSize needs = CheckableNeeds(button);
+  const QSize hint = button->sizeHint();
+  if (height < needs.height()) height = hint.height();
+  if (width < needs.width()) width = hint.width();
+  button->setGeometry(left, top, width, height);
+}
+
+void PlaceBox(QWidget* box, int left, int top, int width) {
+  int height = box->sizeHint().height();
+  if (const QWidget* group = box->parentWidget(); group && top + height > group->height())
+    height = std::max(group->height() - top, box->minimumSizeHint().height());
+  box->setGeometry(left, top, width, height);
 }
 
 void PlaceLabel(QWidget* label, int left, int top) {

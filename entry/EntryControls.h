@@ -14,6 +14,7 @@
 #include "core/TextFields.h"
 #include "platform/Canvas.h"  // Trunc: every computed length truncates toward zero
 
+class QAbstractButton;
 class QColor;
 
 namespace vorn {
@@ -108,6 +109,15 @@ void SetTextColour(QWidget* widget, const QColor& colour);
 
 // A label of the page; its text is never read as markup.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption);
+
+// Places a check box or radio button where the page's proportions put it.
+// Where they leave it too small for its mark or its line of text (a small
+// work area, a large scale factor), it takes the size its style asks for,
+// keeping its place.
+void PlaceCheckable(QAbstractButton* button, int left, int top, int width, int height);
+// Places an edit box or list at its natural height, or lower where its group
+// ends sooner, but never too low for its line of text.
+void PlaceBox(QWidget* box, int left, int top, int width);
 
 // Places a label by its top-left corner at its natural size.
 void PlaceLabel(QWidget* label, int left, int top);

@@ -7,12 +7,12 @@
 #include <QRadioButton>
 #include <span>
 
+#include "app/AppState.h"
 #include "core/ClientRecord.h"
 #include "core/TextFields.h"
 #include "entry/EntryControls.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
 
 namespace vorn {
 
@@ -45,7 +45,7 @@ void LayOutRadioGroup(QGroupBox* group, std::span<QRadioButton* const> buttons, 
   const double s = group->height() / (buttons.size() + 1.0);
   for (std::size_t k = 0; k < buttons.size(); ++k) {
     buttons[k]->setFont(group->font());
-    buttons[k]->setGeometry(left, Trunc(s * (k + 0.7)), Trunc(0.95 * group->width()), Trunc(s));
+    PlaceCheckable(buttons[k], left, Trunc(s * (k + 0.7)), Trunc(0.95 * group->width()), Trunc(s));
   }
 }
 
@@ -214,7 +214,7 @@ void TfmClientInfo::LayOut() {
   LayOutRadioGroup(GroupBox2, RadioDHAU, 10);
   LayOutRadioGroup(GroupBox3, RadioHDU, 10);
 
-  CheckOmitCostItem->setGeometry(Trunc(0.015 * W), Trunc(0.81 * H), Trunc(1.5 * GroupBox1->width()), Trunc(17 * v));
+  PlaceCheckable(CheckOmitCostItem, Trunc(0.015 * W), Trunc(0.81 * H), Trunc(1.5 * GroupBox1->width()), Trunc(17 * v));
 }
 
 }  // namespace vorn

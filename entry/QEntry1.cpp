@@ -8,13 +8,13 @@
 #include <QRadioButton>
 #include <QToolButton>
 
+#include "app/AppState.h"
 #include "core/HearingAids.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "entry/EntryControls.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
 
 namespace vorn {
 
@@ -249,7 +249,7 @@ void TfmBatchEntry::LayOut() {
     }
   }
   CheckHearsWell->setFont(gridFont);
-  CheckHearsWell->setGeometry(Trunc(0.271 * W), 11 * q, CheckHearsWell->sizeHint().width(), Trunc(0.5 * q));
+  PlaceCheckable(CheckHearsWell, Trunc(0.271 * W), 11 * q, CheckHearsWell->sizeHint().width(), Trunc(0.5 * q));
 
   Label1->setFont(ArialFont(0.3 * q));
   PlaceLabel(Label1, 13, 16 * q);
@@ -272,8 +272,8 @@ void TfmBatchEntry::LayOut() {
     const QFont font = ArialFont(10 * h / 43);
     ChooseMonaural->setFont(font);
     ChooseBinaural->setFont(font);
-    ChooseMonaural->setGeometry(Trunc(0.1 * w), Trunc(0.46 * h), Trunc(0.35 * w), Trunc(0.3 * h));
-    ChooseBinaural->setGeometry(Trunc(0.6 * w), Trunc(0.46 * h), Trunc(0.35 * w), Trunc(0.3 * h));
+    PlaceCheckable(ChooseMonaural, Trunc(0.1 * w), Trunc(0.46 * h), Trunc(0.35 * w), Trunc(0.3 * h));
+    PlaceCheckable(ChooseBinaural, Trunc(0.6 * w), Trunc(0.46 * h), Trunc(0.35 * w), Trunc(0.3 * h));
   }
 
   GroupBox4->setGeometry(Trunc(0.6 * W), Trunc(273 * b), Trunc(291 * g), Trunc(157 * b));
@@ -287,10 +287,10 @@ void TfmBatchEntry::LayOut() {
       const double left = k < 6 ? 4 * w / 291 : 136 * w / 291;
       const double width = (k == CompLimitFeature ? 0.45 : 0.4) * w;
       FeatureChecks[k]->setFont(font);
-      FeatureChecks[k]->setGeometry(Trunc(left), Trunc(h * row / 7), Trunc(width), Trunc(17 * h / 157));
+      PlaceCheckable(FeatureChecks[k], Trunc(left), Trunc(h * row / 7), Trunc(width), Trunc(17 * h / 157));
     }
     EditOther->setFont(font);
-    EditOther->setGeometry(Trunc(201 * w / 291), Trunc(5.8 * h / 7), Trunc(0.3 * w), EditOther->sizeHint().height());
+    PlaceBox(EditOther, Trunc(201 * w / 291), Trunc(5.8 * h / 7), Trunc(0.3 * w));
   }
 }
 
@@ -310,7 +310,7 @@ void TfmBatchEntry::LayOutEar(const TEarControls& ear, int left, int top, int wi
     ear.Labels[k - 1]->setFont(font);
     PlaceLabel(ear.Labels[k - 1], labelLeft, rowTop);
     boxes[k - 1]->setFont(font);
-    boxes[k - 1]->setGeometry(boxLeft, rowTop, boxWidth, boxes[k - 1]->sizeHint().height());
+    PlaceBox(boxes[k - 1], boxLeft, rowTop, boxWidth);
   }
 }
 

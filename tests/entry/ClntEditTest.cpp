@@ -247,18 +247,26 @@ TEST_F(ClientEditTest, LayoutFollowsTheWorkArea) {
   const ExpectedPlace places[] = {
       {{1024, 768}, "Panel1", {6, 10, 994, 151}},         {{1024, 768}, "QuestionnaireNameLabel", {7, 6, 974, 32}},
       {{1024, 768}, "Panel2", {5, 173, 994, 89}},         {{1024, 768}, "Label1", {59, 3, 914, 53}},
-      {{1024, 768}, "GroupBox1", {158, 300, 440, 281}},   {{1024, 768}, "RadioButton3", {10, 105, 396, 19}},
+      {{1024, 768}, "GroupBox1", {158, 300, 440, 281}},   {{1024, 768}, "RadioButton3", {10, 105, 396, 0}},
       {{1024, 768}, "Image1", {634, 334, 224, 102}},      {{1024, 768}, "PrevButton", {686, 454, 115, 40}},
       {{1024, 768}, "NextButton", {686, 521, 115, 40}},   {{1920, 1080}, "Panel1", {6, 14, 1864, 222}},
       {{1920, 1080}, "Label1", {111, 5, 1714, 78}},       {{1920, 1080}, "GroupBox1", {297, 441, 825, 412}},
-      {{1920, 1080}, "RadioButton3", {10, 154, 742, 29}}, {{1920, 1080}, "PrevButton", {1286, 666, 216, 59}},
+      {{1920, 1080}, "RadioButton3", {10, 154, 742, 0}},  {{1920, 1080}, "PrevButton", {1286, 666, 216, 59}},
       {{1920, 1080}, "NextButton", {1286, 764, 216, 59}},
   };
   for (const ExpectedPlace& place : places) {
     SCOPED_TRACE(testing::Message() << place.Screen.width() << "x" << place.Screen.height() << " " << place.Control);
     SetWorkAreaForTesting(QRect(QPoint(0, 0), place.Screen));
     Show(Page);
-    EXPECT_EQ(Child<QWidget>(Page, place.Control)->geometry(), place.Geometry);
+    QWidget* control = Child<QWidget>(Page, place.Control);
+    QRect actual = control->geometry();
+    // A zero height stands for the height the answer's font needs, where 17 b
+    // would cut its line of text.
+    if (place.Geometry.height() == 0) {
+      EXPECT_EQ(actual.height(), control->sizeHint().height());
+      actual.setHeight(0);
+    }
+    EXPECT_EQ(actual, place.Geometry);
     Hide(Page);
   }
 
@@ -273,6 +281,79 @@ TEST_F(ClientEditTest, LayoutFollowsTheWorkArea) {
   EXPECT_GE(box.top(), Child<QWidget>(Page, "Panel2")->geometry().bottom());
   EXPECT_LT(box.bottom(), Child<QWidget>(Page, "GroupBox1")->geometry().top());
   EXPECT_LE(box.right(), 1024);
+}
+
+// What the patient sees of an answer, read off the drawn pixels.
+class AnswerLookTest : public ClientEditTest {
+ protected:
+  static QRect MarkRect(QRadioButton* radio) {
+    QStyleOptionButton option;
+    option.initFrom(radio);
+    return radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+  }
+  static bool IsDark(QRgb pixel) { return qGray(pixel) < 40; }
+  static bool IsWhite(QRgb pixel) { return qGray(pixel) > 215; }
+  static bool IsYellow(QRgb pixel) { return qRed(pixel) > 230 && qGreen(pixel) > 230 && qBlue(pixel) < 40; }
+  // The dark pixels on the row through the mark's centre.
+  static int DarkRun(const QImage& image, const QRect& mark) {
+    int run = 0;
+    for (int x = mark.center().x(); x < mark.right() && IsDark(image.pixel(x, mark.center().y())); ++x) ++run;
+    return 2 * run;
+  }
+};
+
+TEST_F(AnswerLookTest, AChosenAnswerIsALargeBlackDotOnAWhiteCircleThatGrowsWithTheText) {
+  int sideAt768 = 0;
+  for (QSize screen : {QSize(1024, 768), QSize(1920, 1080)}) {
+    SCOPED_TRACE(testing::Message() << screen.width() << "x" << screen.height());
+    SetWorkAreaForTesting(QRect(QPoint(0, 0), screen));
+    ClientRecord.Responses[0] = 'C';
+    Show(Page);
+    const QRect mark = MarkRect(Radio(3));
+    EXPECT_GE(mark.height(), Radio(3)->fontMetrics().height());  // as tall as the answer's line of text
+    EXPECT_EQ(mark.width(), mark.height());
+    EXPECT_TRUE(Radio(3)->rect().contains(mark));
+    const QImage chosen = Radio(3)->grab().toImage();
+    const QImage open = Radio(4)->grab().toImage();
+    EXPECT_GE(DarkRun(chosen, mark), mark.width() / 2) << "the dot fills over half the circle";
+    EXPECT_TRUE(IsWhite(chosen.pixel(mark.center().x() + static_cast<int>(0.355 * mark.width()), mark.center().y())))
+        << "a white ring stands round the dot";
+    EXPECT_TRUE(IsWhite(open.pixel(MarkRect(Radio(4)).center()))) << "an open answer is a white circle";
+    if (sideAt768 == 0) {
+      sideAt768 = mark.width();
+    } else {
+      EXPECT_GE(mark.width(), sideAt768 * 4 / 3);  // as the text grows from 14 to 20 points
+    }
+    Hide(Page);
+  }
+}
+
+TEST_F(AnswerLookTest, TheKeyboardFocusIsAThickFrameThatStandsOut) {
+  Host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Host));
+  Show(Page);
+  // Next has the focus when the page opens: a dark frame on the light button face.
+  const QImage next = Next()->grab().toImage();
+  const int middle = next.width() / 2;
+  for (int y : {2, 3}) EXPECT_TRUE(IsDark(next.pixel(middle, y))) << "row " << y << " of Next";
+
+  Radio(3)->setFocus();
+  ASSERT_TRUE(Radio(3)->hasFocus());
+  const QImage focused = Radio(3)->grab().toImage();
+  const QImage other = Radio(4)->grab().toImage();
+  // On the navy page: yellow, at least 2 pixels wide on every side.
+  for (int d : {0, 1}) {
+    EXPECT_TRUE(IsYellow(focused.pixel(focused.width() / 2, d))) << "top, " << d;
+    EXPECT_TRUE(IsYellow(focused.pixel(focused.width() / 2, focused.height() - 1 - d))) << "bottom, " << d;
+    EXPECT_TRUE(IsYellow(focused.pixel(d, focused.height() / 2))) << "left, " << d;
+    EXPECT_TRUE(IsYellow(focused.pixel(focused.width() - 1 - d, focused.height() / 2))) << "right, " << d;
+    EXPECT_FALSE(IsYellow(other.pixel(other.width() / 2, d))) << "no frame on an answer without the focus";
+  }
+  // The frame leaves the circle whole.
+  EXPECT_TRUE(IsWhite(focused.pixel(MarkRect(Radio(3)).center())));
+  EXPECT_FALSE(IsYellow(focused.pixel(MarkRect(Radio(3)).left(), MarkRect(Radio(3)).center().y())));
+  // Focus moved off Next: its frame goes.
+  EXPECT_FALSE(IsDark(Next()->grab().toImage().pixel(middle, 3)));
 }
 
 }  // namespace

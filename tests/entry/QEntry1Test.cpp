@@ -263,7 +263,9 @@ TEST_F(BatchEntryTest, LayoutFollowsTheWorkArea) {
   EXPECT_EQ(Answer(5, 'D')->font().pointSize(), 15);
   EXPECT_EQ(Child<QLabel>(Page, "Label19")->pos(), QPoint(7, 87));
   EXPECT_EQ(Child<QLabel>(Page, "Label19")->font().pointSize(), 8);
-  EXPECT_EQ(Radio("ChooseBinaural")->geometry(), QRect(163, 23, 95, 15));
+  // 0.3 h (15) is too low for the 11-point text: the button takes the height its font needs, in its place.
+  EXPECT_EQ(Radio("ChooseBinaural")->geometry(), QRect(163, 23, 95, Radio("ChooseBinaural")->sizeHint().height()));
+  EXPECT_GT(Radio("ChooseBinaural")->height(), 15);
   EXPECT_EQ(Radio("ChooseBinaural")->font().pointSize(), 11);
   SetWorkAreaForTesting(QRect(0, 0, 1920, 1080));
   Show(Page);

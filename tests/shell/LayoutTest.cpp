@@ -6,9 +6,16 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QToolButton>
+#include <algorithm>
+#include <optional>
 
 #include "entry/ClntEdit.h"
 #include "entry/Page1.h"
@@ -24,7 +31,27 @@ namespace {
 
 using test::ShellTest;
 
-// What a control needs to show its text whole, where Qt can say.
+// What a radio button or check box shows: its mark, as its style draws it,
+// and its text beside it. The style's size hint adds a margin for the focus
+// frame on top, which the control may do without.
+QSize MarkAndTextSize(const QAbstractButton* button) {
+  QStyleOptionButton option;
+  option.initFrom(button);
+  option.text = button->text();
+  const bool round = qobject_cast<const QRadioButton*>(button) != nullptr;
+  const QStyle* style = button->style();
+  const QSize mark(
+      style->pixelMetric(round ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, &option, button),
+      style->pixelMetric(round ? QStyle::PM_ExclusiveIndicatorHeight : QStyle::PM_IndicatorHeight, &option, button));
+  if (option.text.isEmpty()) return mark;
+  const int textLeft =
+      style->subElementRect(round ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button)
+          .left();
+  return {textLeft + button->fontMetrics().horizontalAdvance(option.text),
+          std::max(mark.height(), button->fontMetrics().height())};
+}
+
+// What a control needs to show its text (and its mark) whole, where Qt can say.
 std::optional<QSize> TextNeeds(const QWidget* control) {
   if (qobject_cast<const QToolButton*>(control)) return std::nullopt;  // pictures only
   if (auto* label = qobject_cast<const QLabel*>(control)) {
@@ -33,9 +60,8 @@ std::optional<QSize> TextNeeds(const QWidget* control) {
     return label->sizeHint();
   }
   if (auto* button = qobject_cast<const QAbstractButton*>(control)) {
+    if (button->isCheckable()) return MarkAndTextSize(button);
     if (button->text().isEmpty()) return std::nullopt;
-    // A check mark or answer circle needs its line of text; the style's hint adds room for the focus frame.
-    if (button->isCheckable()) return QSize(button->sizeHint().width(), button->fontMetrics().height());
     return button->sizeHint();
   }
   // Edit boxes and lists: the width is the layout's, the height must hold a line.
@@ -44,30 +70,33 @@ std::optional<QSize> TextNeeds(const QWidget* control) {
   return std::nullopt;
 }
 
-// The page's rectangle on a screen as large as the work area (the offscreen
-// screen is smaller and keeps the window on it).
-QRect PageRect(QWidget* page) {
-  QSize chrome = fmWinMain->frameGeometry().size() - page->size();
-  return QRect(QPoint(0, 0), WorkArea().size() - chrome);
+std::string Describe(const QRect& r) {
+  return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+         std::to_string(r.height());
 }
 
 void CheckPage(QWidget* page, const std::string& where) {
   for (QWidget* control : page->findChildren<QWidget*>()) {
     if (!control->isVisibleTo(page) || control->isWindow() || control->objectName().startsWith("qt_")) continue;
-    std::string name =
-        where + " " + control->objectName().toStdString() + " (" + control->metaObject()->className() + ")";
-    QRect inPage(control->mapTo(page, QPoint(0, 0)), control->size());
-    EXPECT_TRUE(PageRect(page).contains(inPage)) << name << " stands outside its page";
+    const QWidget* parent = control->parentWidget();
+    const std::string name = where + " " + control->objectName().toStdString() + " (" +
+                             control->metaObject()->className() + ", " + Describe(control->geometry()) + " in " +
+                             Describe(parent->rect()) + ")";
+    // What shows of a control is what lies inside its parent (a panel or group
+    // cuts off what stands over its edge), and so inside the page. A label's
+    // box may reach past its panel as long as its text does not.
+    const QRect shown = control->geometry() & parent->rect();
+    if (!qobject_cast<const QLabel*>(control)) {
+      EXPECT_EQ(shown, control->geometry()) << name << " stands outside its " << (parent == page ? "page" : "group");
+    }
     if (auto needs = TextNeeds(control)) {
-      EXPECT_GE(control->width(), needs->width()) << name << " is too narrow for its text";
-      EXPECT_GE(control->height(), needs->height()) << name << " is too low for its text";
+      EXPECT_GE(shown.width(), needs->width()) << name << " is too narrow for its text";
+      EXPECT_GE(shown.height(), needs->height()) << name << " is too low for its text";
     }
   }
 }
 
-// Disabled until the pages below hold their texts at every scale: it lists the
-// controls that are still clipped.
-TEST_F(ShellTest, DISABLED_NoControlIsClippedAtAnyScaleFactor) {
+TEST_F(ShellTest, NoControlIsClippedAtAnyScaleFactor) {
   struct Scale {
     const char* Factor;
     QRect Area;
@@ -76,6 +105,13 @@ TEST_F(ShellTest, DISABLED_NoControlIsClippedAtAnyScaleFactor) {
        {Scale{"1", QRect(0, 0, 1920, 1040)}, Scale{"1.5", QRect(0, 0, 1280, 693)}, Scale{"2", QRect(0, 0, 960, 520)}}) {
     SetWorkAreaForTesting(scale.Area);
     Start();
+    // The offscreen screen (800 x 800) keeps a maximised window on itself; in
+    // its normal state the window takes the whole work area, as it does on a
+    // real screen that large.
+    fmWinMain->setWindowState(Qt::WindowNoState);
+    fmWinMain->resize(fmWinMain->minimumSize());
+    ProcessEvents();
+    ASSERT_EQ(fmWinMain->frameGeometry(), scale.Area) << "at " << scale.Factor << "x";
     for (const char* button : {"ClientInfoButton", "DataEntryButton", "ClientEditButton", "GraphDataButton"}) {
       fmWinMain->findChild<QToolButton*>(button)->click();
       for (TPageForm* page : {static_cast<TPageForm*>(fmClientInfo), static_cast<TPageForm*>(fmBatchEntry),
