@@ -244,31 +244,23 @@ TEST_F(ClientEditTest, ItemNumberAndWordingAreShownAsPlainText) {
 }
 
 TEST_F(ClientEditTest, LayoutFollowsTheWorkArea) {
-  const ExpectedPlace places[] = {
-      {{1024, 768}, "Panel1", {6, 10, 994, 151}},         {{1024, 768}, "QuestionnaireNameLabel", {7, 6, 974, 32}},
-      {{1024, 768}, "Panel2", {5, 173, 994, 89}},         {{1024, 768}, "Label1", {59, 3, 914, 53}},
-      {{1024, 768}, "GroupBox1", {158, 300, 440, 281}},   {{1024, 768}, "RadioButton3", {10, 105, 396, 0}},
-      {{1024, 768}, "Image1", {634, 334, 224, 102}},      {{1024, 768}, "PrevButton", {686, 454, 115, 40}},
-      {{1024, 768}, "NextButton", {686, 521, 115, 40}},   {{1920, 1080}, "Panel1", {6, 14, 1864, 222}},
-      {{1920, 1080}, "Label1", {111, 5, 1714, 78}},       {{1920, 1080}, "GroupBox1", {297, 441, 825, 412}},
-      {{1920, 1080}, "RadioButton3", {10, 154, 742, 0}},  {{1920, 1080}, "PrevButton", {1286, 666, 216, 59}},
-      {{1920, 1080}, "NextButton", {1286, 764, 216, 59}},
-  };
-  for (const ExpectedPlace& place : places) {
-    SCOPED_TRACE(testing::Message() << place.Screen.width() << "x" << place.Screen.height() << " " << place.Control);
-    SetWorkAreaForTesting(QRect(QPoint(0, 0), place.Screen));
-    Show(Page);
-    QWidget* control = Child<QWidget>(Page, place.Control);
-    QRect actual = control->geometry();
-    // A zero height stands for the height the answer's font needs, where 17 b
-    // would cut its line of text.
-    if (place.Geometry.height() == 0) {
-      EXPECT_EQ(actual.height(), control->sizeHint().height());
-      actual.setHeight(0);
-    }
-    EXPECT_EQ(actual, place.Geometry);
-    Hide(Page);
-  }
+  ExpectPlaces(Page, {
+                         {{1024, 768}, "Panel1", {6, 10, 994, 151}},
+                         {{1024, 768}, "QuestionnaireNameLabel", {7, 6, 974, 32}},
+                         {{1024, 768}, "Panel2", {5, 173, 994, 89}},
+                         {{1024, 768}, "Label1", {59, 3, 914, 53}},
+                         {{1024, 768}, "GroupBox1", {158, 300, 440, 281}},
+                         {{1024, 768}, "RadioButton3", {10, 105, 396, 0}},
+                         {{1024, 768}, "Image1", {634, 334, 224, 102}},
+                         {{1024, 768}, "PrevButton", {686, 454, 115, 40}},
+                         {{1024, 768}, "NextButton", {686, 521, 115, 40}},
+                         {{1920, 1080}, "Panel1", {6, 14, 1864, 222}},
+                         {{1920, 1080}, "Label1", {111, 5, 1714, 78}},
+                         {{1920, 1080}, "GroupBox1", {297, 441, 825, 412}},
+                         {{1920, 1080}, "RadioButton3", {10, 154, 742, 0}},
+                         {{1920, 1080}, "PrevButton", {1286, 666, 216, 59}},
+                         {{1920, 1080}, "NextButton", {1286, 764, 216, 59}},
+                     });
 
   SetWorkAreaForTesting(QRect(0, 0, 1024, 768));
   Show(Page);

@@ -216,30 +216,20 @@ TEST_F(ClientInfoTest, OmitCostItemReachesTheRecordWhenThePageIsHidden) {
 }
 
 TEST_F(ClientInfoTest, LayoutFollowsTheWorkArea) {
-  const ExpectedPlace places[] = {
-      {{1024, 768}, "EditLastName", {121, 59, 204, 0}},       {{1024, 768}, "EditClinician", {339, 106, 245, 0}},
-      {{1024, 768}, "CommentsMemo", {21, 194, 893, 102}},     {{1024, 768}, "GroupBox3", {737, 307, 251, 198}},
-      {{1024, 768}, "RadioHDUOption5", {10, 155, 238, 33}},   {{1024, 768}, "RadioCHAEOption2", {5, 67, 218, 39}},
-      {{1024, 768}, "CheckOmitCostItem", {15, 541, 345, 25}}, {{1920, 1080}, "EditLastName", {228, 87, 383, 0}},
-      {{1920, 1080}, "CommentsMemo", {40, 285, 1674, 149}},   {{1920, 1080}, "GroupBox3", {1382, 450, 471, 290}},
-      {{1920, 1080}, "RadioHDUOption5", {10, 227, 447, 48}},  {{1920, 1080}, "CheckOmitCostItem", {28, 793, 649, 0}},
-  };
-  for (const ExpectedPlace& place : places) {
-    SCOPED_TRACE(testing::Message() << place.Screen.width() << "x" << place.Screen.height() << " " << place.Control);
-    SetWorkAreaForTesting(QRect(QPoint(0, 0), place.Screen));
-    Show(Page);
-    QWidget* control = Child<QWidget>(Page, place.Control);
-    QRect actual = control->geometry();
-    // A zero height stands for the height the control's font needs: an edit
-    // box's always, the check box's where 17 v (38 at 1080) is too low for
-    // its 27-point text.
-    if (place.Geometry.height() == 0) {
-      EXPECT_EQ(actual.height(), control->sizeHint().height());
-      actual.setHeight(0);
-    }
-    EXPECT_EQ(actual, place.Geometry);
-    Hide(Page);
-  }
+  ExpectPlaces(Page, {
+                         {{1024, 768}, "EditLastName", {121, 59, 204, 0}},
+                         {{1024, 768}, "EditClinician", {339, 106, 245, 0}},
+                         {{1024, 768}, "CommentsMemo", {21, 194, 893, 102}},
+                         {{1024, 768}, "GroupBox3", {737, 307, 251, 198}},
+                         {{1024, 768}, "RadioHDUOption5", {10, 155, 238, 33}},
+                         {{1024, 768}, "RadioCHAEOption2", {5, 67, 218, 39}},
+                         {{1024, 768}, "CheckOmitCostItem", {15, 541, 345, 25}},
+                         {{1920, 1080}, "EditLastName", {228, 87, 383, 0}},
+                         {{1920, 1080}, "CommentsMemo", {40, 285, 1674, 149}},
+                         {{1920, 1080}, "GroupBox3", {1382, 450, 471, 290}},
+                         {{1920, 1080}, "RadioHDUOption5", {10, 227, 447, 48}},
+                         {{1920, 1080}, "CheckOmitCostItem", {28, 793, 649, 0}},
+                     });
 
   SetWorkAreaForTesting(QRect(0, 0, 1024, 768));
   Show(Page);

@@ -9,13 +9,14 @@
 #include <QKeyEvent>
 #include <QRect>
 #include <QWidget>
+#include <initializer_list>
 
+#include "app/AppState.h"
+#include "app/PageForm.h"
 #include "core/ClientRecord.h"
 #include "core/Clock.h"
 #include "core/Scoring.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
-#include "app/PageForm.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace vorn::test {
@@ -88,11 +89,35 @@ class PageTest : public ::testing::Test {
 };
 
 // A control's place and size on one screen, worked out by hand from the
-// page's proportions.
+// page's proportions. A zero height stands for the height the control's own
+// font needs (its size hint): an edit box's always, a button's where the
+// proportions would cut its text. A zero width is one the page leaves to the
+// control, not checked.
 struct ExpectedPlace {
   QSize Screen;
   const char* Control;
   QRect Geometry;
 };
+
+// Shows `page` on each place's screen and checks the control's geometry.
+inline void ExpectPlaces(TPageForm& page, std::initializer_list<ExpectedPlace> places) {
+  for (const ExpectedPlace& place : places) {
+    SCOPED_TRACE(testing::Message() << place.Screen.width() << "x" << place.Screen.height() << " " << place.Control);
+    SetWorkAreaForTesting(QRect(QPoint(0, 0), place.Screen));
+    page.show();
+    page.FormShow();
+    QWidget* control = page.findChild<QWidget*>(place.Control);
+    ASSERT_NE(control, nullptr);
+    QRect actual = control->geometry();
+    if (place.Geometry.width() == 0) actual.setWidth(0);
+    if (place.Geometry.height() == 0) {
+      EXPECT_EQ(actual.height(), control->sizeHint().height());
+      actual.setHeight(0);
+    }
+    EXPECT_EQ(actual, place.Geometry);
+    page.hide();
+    page.FormHide();
+  }
+}
 
 }  // namespace vorn::test

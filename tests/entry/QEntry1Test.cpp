@@ -232,27 +232,24 @@ TEST_F(BatchEntryTest, EveryUserChangeMarksTheRecordModifiedOnce) {
 }
 
 TEST_F(BatchEntryTest, LayoutFollowsTheWorkArea) {
-  const ExpectedPlace places[] = {
-      {{1024, 768}, "AnswerButton5D", {407, 195, 25, 25}},      {{1024, 768}, "CheckHearsWell", {277, 429, 0, 19}},
-      {{1024, 768}, "GroupBox1", {618, 54, 184, 175}},          {{1024, 768}, "GroupBox2", {812, 54, 184, 175}},
-      {{1024, 768}, "ChooseRightEarHAType", {60, 87, 0, 0}},    {{1024, 768}, "GroupBox3", {659, 249, 273, 50}},
-      {{1024, 768}, "GroupBox4", {614, 318, 372, 183}},         {{1024, 768}, "CheckCompLimit", {173, 52, 167, 19}},
-      {{1024, 768}, "EditOther", {256, 151, 111, 0}},           {{1920, 1080}, "AnswerButton5D", {721, 285, 37, 37}},
-      {{1920, 1080}, "CheckHearsWell", {520, 627, 0, 28}},      {{1920, 1080}, "GroupBox1", {1159, 80, 345, 256}},
-      {{1920, 1080}, "ChooseRightEarHAType", {112, 128, 0, 0}}, {{1920, 1080}, "GroupBox4", {1152, 467, 698, 268}},
-      {{1920, 1080}, "CheckCompLimit", {326, 76, 314, 29}},     {{1920, 1080}, "EditOther", {482, 222, 209, 0}},
-  };
-  for (const ExpectedPlace& place : places) {
-    SCOPED_TRACE(testing::Message() << place.Screen.width() << "x" << place.Screen.height() << " " << place.Control);
-    SetWorkAreaForTesting(QRect(QPoint(0, 0), place.Screen));
-    Show(Page);
-    QRect actual = Child<QWidget>(Page, place.Control)->geometry();
-    // A zero stands for a size the layout leaves to the control.
-    if (place.Geometry.width() == 0) actual.setWidth(0);
-    if (place.Geometry.height() == 0) actual.setHeight(0);
-    EXPECT_EQ(actual, place.Geometry);
-    Hide(Page);
-  }
+  ExpectPlaces(Page, {
+                         {{1024, 768}, "AnswerButton5D", {407, 195, 25, 25}},
+                         {{1024, 768}, "CheckHearsWell", {277, 429, 0, 19}},
+                         {{1024, 768}, "GroupBox1", {618, 54, 184, 175}},
+                         {{1024, 768}, "GroupBox2", {812, 54, 184, 175}},
+                         {{1024, 768}, "ChooseRightEarHAType", {60, 87, 0, 0}},
+                         {{1024, 768}, "GroupBox3", {659, 249, 273, 50}},
+                         {{1024, 768}, "GroupBox4", {614, 318, 372, 183}},
+                         {{1024, 768}, "CheckCompLimit", {173, 52, 167, 19}},
+                         {{1024, 768}, "EditOther", {256, 151, 111, 0}},
+                         {{1920, 1080}, "AnswerButton5D", {721, 285, 37, 37}},
+                         {{1920, 1080}, "CheckHearsWell", {520, 627, 0, 28}},
+                         {{1920, 1080}, "GroupBox1", {1159, 80, 345, 256}},
+                         {{1920, 1080}, "ChooseRightEarHAType", {112, 128, 0, 0}},
+                         {{1920, 1080}, "GroupBox4", {1152, 467, 698, 268}},
+                         {{1920, 1080}, "CheckCompLimit", {326, 76, 314, 29}},
+                         {{1920, 1080}, "EditOther", {482, 222, 209, 0}},
+                     });
 
   SetWorkAreaForTesting(QRect(0, 0, 1024, 768));
   Show(Page);
