@@ -34,15 +34,12 @@ fail() {
   exit 1
 }
 
-# A free display, claimed by its lock file so that parallel runs do not collide.
-for n in $(shuf -i 120-420 -n 300); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "SKIPPED: no free display"; exit 0; }
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb takes a free display itself and names it, so that parallel runs cannot collide.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.05; done
-kill -0 "$xvfb_pid" 2>/dev/null || { echo "SKIPPED: Xvfb cannot run: $(cat "$work/xvfb.log")"; exit 0; }
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+display=":$(tr -d '[:space:]' <"$work/display")"
+{ [ "$display" != ":" ] && kill -0 "$xvfb_pid" 2>/dev/null; } || { echo "SKIPPED: Xvfb cannot run: $(cat "$work/xvfb.log")"; exit 0; }
 mkdir -m 700 "$work/runtime" "$work/home"
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
@@ -110,7 +107,7 @@ patient="$work/smith.VRN"
 cd "$work"
 "$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
 vorn_pid=$!
-window="$(xdotool search --sync --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' | head -n 1)" || fail "no main window"
+window="$(timeout 60 xdotool search --sync --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' | head -n 1)" || fail "no main window"
 echo "main window $window: $(xdotool getwindowname "$window")"
 
 # The splash goes once the main window is up and 1.5 s have passed; by then
@@ -122,8 +119,8 @@ check_inside_work_area "$window"
 # A second copy says so and ends with 1; the first copy goes on.
 "$build/vorn" >"$work/second.log" 2>&1 &
 second_pid=$!
-box="$(xdotool search --sync --onlyvisible --name '^Error$' | head -n 1)" || fail "no box from the second copy"
-xdotool windowfocus --sync "$box" key Return
+box="$(timeout 60 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1)" || fail "no box from the second copy"
+timeout 20 xdotool windowfocus --sync "$box" key Return
 status=0
 wait "$second_pid" || status=$?
 [ "$status" = 1 ] || fail "second copy ended with $status"
@@ -133,7 +130,7 @@ kill -0 "$vorn_pid" || fail "first copy ended"
 # Keys go to the focused window as real key presses: events sent to a window
 # lose their modifiers under some window managers.
 press() {
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  timeout 20 xdotool windowfocus --sync "$window" 2>/dev/null || true
   xdotool key "$@"
 }
 # Waits for VORN to end by itself and checks its status.
@@ -200,7 +197,7 @@ grep -q '^DataPath=' "$work/VORN2.INI" || fail "settings file not written"
 cp "$patient" "$work/saved.VRN"
 "$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
 vorn_pid=$!
-xdotool search --sync --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' >/dev/null || fail "no window on reopening"
+timeout 60 xdotool search --sync --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' >/dev/null || fail "no window on reopening"
 sleep 2  # the splash has gone and the window is framed
 window="$(xdotool search --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' | head -n 1)"
 check_inside_work_area "$window"
