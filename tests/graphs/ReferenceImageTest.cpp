@@ -20,9 +20,7 @@
 namespace vorn {
 namespace {
 
-// The paint box of a 1920 x 1080 work area; the page at 150 dpi on letter paper.
-constexpr int ViewW = 1920 - 114;
-constexpr int ViewH = 1080 - 100;
+// The page at 150 dpi on letter paper.
 constexpr int PageDpi = 150;
 constexpr int PageW = 1275;
 constexpr int PageH = 1650;
@@ -67,7 +65,6 @@ void ExpectLikeReference(const char* name, const QImage& rendered) {
 class ReferenceImageTest : public ::testing::Test {
  protected:
   ReferenceImageTest() {
-    SetWorkAreaForTesting(QRect(0, 0, 1920, 1080));
     SetTodayForTesting(CivilDate{2026, 3, 5});
     test::LoadPatientWithThreeComparisons();
   }
@@ -78,28 +75,36 @@ class ReferenceImageTest : public ::testing::Test {
   }
 
   // Two paints in a row, as the paint box makes them: the second starts from
-  // the canvas state the first left behind.
-  QImage PaintView(int showItems) {
+  // the canvas state the first left behind. The paint box is the work area
+  // less the button panel and the bars above and below.
+  QImage PaintView(int showItems, QSize workArea) {
+    SetWorkAreaForTesting(QRect(QPoint(0, 0), workArea));
+    const int w = workArea.width() - 114;
+    const int h = workArea.height() - 100;
     TfmGraphData page(nullptr);
     test::LoadPatientWithThreeComparisons();  // the page forgets comparisons when it is made
     page.ShowItems = showItems;
     TCanvasState state;
-    QImage image(ViewW, ViewH, QImage::Format_RGB32);
+    QImage image(w, h, QImage::Format_RGB32);
     for (int paint = 0; paint < 2; ++paint) {
       image.fill(Qt::white);
       QPainter painter(&image);
-      page.PaintView(painter, ViewW, ViewH, state);
+      page.PaintView(painter, w, h, state);
     }
     return image;
   }
 };
 
+// On a 3840 x 2160 work area the texts are too large for the glyph cache and
+// are drawn as outlines.
 TEST_F(ReferenceImageTest, ScoresViewWithThreeComparisons) {
-  ExpectLikeReference("scores-view", PaintView(0));
+  ExpectLikeReference("scores-view", PaintView(0, QSize(1920, 1080)));
+  ExpectLikeReference("scores-view-4k", PaintView(0, QSize(3840, 2160)));
 }
 
 TEST_F(ReferenceImageTest, ItemsViewWithThreeComparisons) {
-  ExpectLikeReference("items-view", PaintView(1));
+  ExpectLikeReference("items-view", PaintView(1, QSize(1920, 1080)));
+  ExpectLikeReference("items-view-4k", PaintView(1, QSize(3840, 2160)));
 }
 
 TEST_F(ReferenceImageTest, PrintedPageWithThreeComparisons) {
