@@ -1,10 +1,13 @@
 #include "platform/QtCanvas.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPolygon>
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/WorkArea.h"
@@ -22,9 +25,66 @@ QPolygon ToQPolygon(std::span<const TPoint> points) {
   return polygon;
 }
 
+// Fonts and text images of the whole run; the canvas of each paint finds them here.
+std::deque<QtCanvas::TMeasuredFont>& MeasuredFonts() {
+  static std::deque<QtCanvas::TMeasuredFont> fonts;
+  return fonts;
+}
+
+// The few dozen texts of the charts in their sizes take a few megabytes; the
+// store starts again once it holds more than this.
+constexpr qsizetype TextImageBudget = 24 << 20;
+
+struct TTextImageStore {
+  std::unordered_map<std::string, QtCanvas::TTextImage> Images;
+  qsizetype Bytes = 0;
+};
+TTextImageStore& TextImages() {
+  static TTextImageStore store;
+  return store;
+}
+
+std::string TextImageKey(const TFont& font, int dpi, QRgb color, std::string_view text) {
+  std::string key = font.Name;
+  key += '\0';
+  key += std::to_string(font.Size) + ',' + std::to_string(font.DrawnBold()) + ',' + std::to_string(font.Turned) + ',' +
+         std::to_string(dpi) + ',' + std::to_string(color) + ',';
+  key += text;
+  return key;
+}
+
+int DpiOf(const QPaintDevice& device) {
+  return device.logicalDpiX() * 65536 + device.logicalDpiY();
+}
+
+// Each channel of `pixel` times a / 255, rounded as the painter's blending rounds.
+QRgb ByteMul(QRgb pixel, unsigned a) {
+  quint64 t = ((quint64(pixel) | (quint64(pixel) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+  t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+  t &= 0x00ff00ff00ff00ffULL;
+  return static_cast<QRgb>(t | (t >> 24));
+}
+
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect InkedRect(const QImage& image) {
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = y;
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 }  // namespace
 
-QtCanvas::QtCanvas(QPainter& painter, TCanvasState state) : Canvas(std::move(state)), Painter(painter) {
+QtCanvas::QtCanvas(QPainter& painter, TCanvasState state)
+    : Canvas(std::move(state)), Painter(painter), Dpi(DpiOf(*painter.device())) {
   // Shapes are drawn pixel-exact, as the charts' geometry expects; text stays smooth.
   Painter.setRenderHint(QPainter::Antialiasing, false);
   Painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -53,13 +113,14 @@ QFont QtCanvas::ToQFont(const TFont& font) {
 
 QtCanvas::TMeasuredFont& QtCanvas::Measured() {
   const TFont& font = Font();
-  if (Current < Fonts.size() && Fonts[Current].Font == font) return Fonts[Current];
-  for (Current = 0; Current < Fonts.size(); ++Current) {
-    if (Fonts[Current].Font == font) return Fonts[Current];
-  }
+  if (Current && Current->Font == font) return *Current;
+  std::deque<TMeasuredFont>& fonts = MeasuredFonts();
+  const auto found =
+      std::find_if(fonts.begin(), fonts.end(), [&](const TMeasuredFont& f) { return f.Dpi == Dpi && f.Font == font; });
+  if (found != fonts.end()) return *(Current = &*found);
   QFont qfont = ToQFont(font);
-  Fonts.push_back(TMeasuredFont{font, qfont, QFontMetrics(qfont, Painter.device()), {}});
-  return Fonts[Current];
+  Current = &fonts.emplace_back(TMeasuredFont{font, Dpi, qfont, QFontMetrics(qfont, Painter.device()), {}});
+  return *Current;
 }
 
 int QtCanvas::Width(TMeasuredFont& font, std::string_view text) {
@@ -114,7 +175,30 @@ void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     Painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Pen().Color));
     return;
   }
+  if (SolidHairline()) {
+    FillOutline(x1, y1, x2, y2);
+    return;
+  }
   Painter.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+// A solid pen one pixel wide, drawn without a transformation that scales.
+bool QtCanvas::SolidHairline() const {
+  return Pen().Width <= 1 && Pen().Style == TPenStyle::psSolid &&
+         Painter.deviceTransform().type() <= QTransform::TxTranslate;
+}
+
+// The inside with the brush, then the outline's four edges, covering the
+// pixels the rasteriser covers for a one-pixel outline of x1..x2-1, y1..y2-1.
+void QtCanvas::FillOutline(int x1, int y1, int x2, int y2) {
+  if (Brush().Style == TBrushStyle::bsSolid && x2 - x1 > 2 && y2 - y1 > 2) {
+    Painter.fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), ToQColor(Brush().Color));
+  }
+  const QColor pen = ToQColor(Pen().Color);
+  Painter.fillRect(QRect(x1, y1, x2 - x1, 1), pen);
+  Painter.fillRect(QRect(x1, y2 - 1, x2 - x1, 1), pen);
+  Painter.fillRect(QRect(x1, y1 + 1, 1, y2 - y1 - 2), pen);
+  Painter.fillRect(QRect(x2 - 1, y1 + 1, 1, y2 - y1 - 2), pen);
 }
 
 void QtCanvas::FillRect(int x1, int y1, int x2, int y2) {
@@ -168,22 +252,99 @@ void QtCanvas::UseFontOnPainter(const TMeasuredFont& font) {
 
 void QtCanvas::DrawText(int x, int y, std::string_view text) {
   TMeasuredFont& font = Measured();
-  const int width = Width(font, text);
-  const int height = font.Metrics.height();
-  const bool opaque = Brush().Style == TBrushStyle::bsSolid;
+  if (Brush().Style == TBrushStyle::bsSolid) {
+    // The text cell: x..x+width, y..y+height, or upward from (x, y) when turned.
+    const int width = Width(font, text);
+    const int height = font.Metrics.height();
+    const QRect cell = font.Font.Turned ? QRect(x, y - width, height, width) : QRect(x, y, width, height);
+    Painter.fillRect(cell, ToQColor(Brush().Color));
+  }
+  if (!DrawsTextAsImages() || !DrawnFromGlyphCache(font)) {
+    DrawTextDirectly(font, x, y, text);
+    return;
+  }
+  const TTextImage& image = TextImage(font, text, ToQColor(font.Font.Color).rgba());
+  if (!image.Ink.isNull()) Painter.drawImage(QPoint(x, y) + image.Offset, image.Ink);
+}
+
+void QtCanvas::DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text) {
   UseFontOnPainter(font);
   if (font.Font.Turned) {
     // Turned text runs upward from its lower-left corner.
     Painter.save();
     Painter.translate(x, y);
     Painter.rotate(-90);
-    if (opaque) Painter.fillRect(QRect(0, 0, width, height), ToQColor(Brush().Color));
     Painter.drawText(0, font.Metrics.ascent(), ToQString(text));
     Painter.restore();
     return;
   }
-  if (opaque) Painter.fillRect(QRect(x, y, width, height), ToQColor(Brush().Color));
   Painter.drawText(x, y + font.Metrics.ascent(), ToQString(text));
+}
+
+// On a printer or a preview the text stays text; a scaled painter (a high
+// resolution screen) draws its glyphs at another size.
+bool QtCanvas::DrawsTextAsImages() const {
+  const QPaintEngine* engine = Painter.paintEngine();
+  return engine && engine->type() == QPaintEngine::Raster &&
+         Painter.deviceTransform().type() <= QTransform::TxTranslate &&
+         Painter.compositionMode() == QPainter::CompositionMode_SourceOver && Painter.opacity() == 1.0;
+}
+
+// Text up to this many pixels high comes from the painter's glyph cache, whose
+// blending the text images repeat exactly; larger text is filled as outlines,
+// which the images would not match pixel for pixel.
+bool QtCanvas::DrawnFromGlyphCache(const TMeasuredFont& font) const {
+  static const int limit = [] {
+    const int set = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+    return set > 0 ? set : 64;
+  }();
+  return std::max(1, font.Font.Size) * Painter.device()->logicalDpiY() <= limit * 72;
+}
+
+const QtCanvas::TTextImage& QtCanvas::TextImage(TMeasuredFont& font, std::string_view text, QRgb color) {
+  TTextImageStore& store = TextImages();
+  std::string key = TextImageKey(font.Font, Dpi, color, text);
+  if (auto found = store.Images.find(key); found != store.Images.end()) return found->second;
+  TTextImage image = RenderTextImage(font, text, color);
+  if (store.Bytes + image.Ink.sizeInBytes() > TextImageBudget) {
+    store.Images.clear();
+    store.Bytes = 0;
+  }
+  store.Bytes += image.Ink.sizeInBytes();
+  return store.Images.emplace(std::move(key), std::move(image)).first->second;
+}
+
+// The text drawn on a transparent image of the device's resolution, as the
+// painter would draw it at a whole-pixel offset, and cut to its ink.
+QtCanvas::TTextImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color) {
+  const int width = Width(font, text);
+  const int height = font.Metrics.height();
+  // Glyphs may reach past their cell: a margin of a cell's height all round.
+  const int margin = height;
+  const QSize cell = font.Font.Turned ? QSize(height, width) : QSize(width, height);
+  // Black on white gives the coverage of every pixel as 255 less its value.
+  QImage canvas(cell + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+  canvas.setDotsPerMeterX(qRound(Painter.device()->logicalDpiX() / 0.0254));
+  canvas.setDotsPerMeterY(qRound(Painter.device()->logicalDpiY() / 0.0254));
+  canvas.fill(Qt::white);
+  const QPoint origin(margin, font.Font.Turned ? margin + width : margin);
+  {
+    QPainter painter(&canvas);
+    painter.setRenderHints(Painter.renderHints());
+    painter.setFont(font.Qt);
+    painter.setPen(Qt::black);
+    painter.translate(origin);
+    if (font.Font.Turned) painter.rotate(-90);
+    painter.drawText(0, font.Metrics.ascent(), ToQString(text));
+  }
+  for (int y = 0; y < canvas.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+    for (int x = 0; x < canvas.width(); ++x) line[x] = ByteMul(color, 255 - qBlue(line[x]));
+  }
+  canvas.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRect ink = InkedRect(canvas);
+  if (ink.isNull()) return {};
+  return TTextImage{canvas.copy(ink), ink.topLeft() - origin};
 }
 
 void QtCanvas::TextRectWordBreak(const TRect& rect, std::string_view text) {
