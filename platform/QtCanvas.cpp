@@ -31,21 +31,29 @@ std::deque<QtCanvas::TMeasuredFont>& MeasuredFonts() {
   return fonts;
 }
 
-// The few dozen texts of the charts in their sizes take a few megabytes; the
-// store starts again once it holds more than this.
-constexpr qsizetype TextImageBudget = 24 << 20;
+// The few dozen texts and shapes of the charts in their sizes take a few
+// megabytes; the store starts again once it holds more than this.
+constexpr qsizetype InkImageBudget = 24 << 20;
 
-struct TTextImageStore {
-  std::unordered_map<std::string, QtCanvas::TTextImage> Images;
+struct TInkImageStore {
+  std::unordered_map<std::string, QtCanvas::TInkImage> Images;
   qsizetype Bytes = 0;
 };
-TTextImageStore& TextImages() {
-  static TTextImageStore store;
-  return store;
+
+const QtCanvas::TInkImage& StoredInkImage(std::string key, const std::function<QtCanvas::TInkImage()>& render) {
+  static TInkImageStore store;
+  if (auto found = store.Images.find(key); found != store.Images.end()) return found->second;
+  QtCanvas::TInkImage image = render();
+  if (store.Bytes + image.Ink.sizeInBytes() > InkImageBudget) {
+    store.Images.clear();
+    store.Bytes = 0;
+  }
+  store.Bytes += image.Ink.sizeInBytes();
+  return store.Images.emplace(std::move(key), std::move(image)).first->second;
 }
 
 std::string TextImageKey(const TFont& font, int dpi, QRgb color, std::string_view text) {
-  std::string key = font.Name;
+  std::string key = "T" + font.Name;
   key += '\0';
   key += std::to_string(font.Size) + ',' + std::to_string(font.DrawnBold()) + ',' + std::to_string(font.Turned) + ',' +
          std::to_string(dpi) + ',' + std::to_string(color) + ',';
@@ -138,7 +146,7 @@ int QtCanvas::TextHeight(std::string_view) {
   return Measured().Metrics.height();
 }
 
-void QtCanvas::ApplyPen() {
+QPen QtCanvas::PenInForce() const {
   const TPen& pen = Pen();
   QPen qpen(ToQColor(pen.Color));
   qpen.setStyle(pen.Style == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine);
@@ -152,16 +160,55 @@ void QtCanvas::ApplyPen() {
     qpen.setCapStyle(Qt::RoundCap);
     qpen.setJoinStyle(Qt::RoundJoin);
   }
-  Painter.setPen(qpen);
+  return qpen;
+}
+
+QBrush QtCanvas::BrushInForce() const {
+  if (Brush().Style == TBrushStyle::bsSolid) return QBrush(ToQColor(Brush().Color));
+  return QBrush(Qt::NoBrush);
+}
+
+void QtCanvas::ApplyPen() {
+  Painter.setPen(PenInForce());
 }
 
 void QtCanvas::ApplyBrush() {
-  const TBrush& brush = Brush();
-  if (brush.Style == TBrushStyle::bsSolid) {
-    Painter.setBrush(ToQColor(brush.Color));
-  } else {
-    Painter.setBrush(Qt::NoBrush);
-  }
+  Painter.setBrush(BrushInForce());
+}
+
+std::string QtCanvas::PenAndBrushKey() const {
+  const bool solid = Brush().Style == TBrushStyle::bsSolid;
+  return std::to_string(ToQColor(Pen().Color).rgba()) + ',' + std::to_string(Pen().Width) + ',' +
+         std::to_string(static_cast<int>(Pen().Style)) + ',' +
+         (solid ? std::to_string(ToQColor(Brush().Color).rgba()) : std::string("clear")) + ':';
+}
+
+bool QtCanvas::DrawnAsInkImage(std::string key, QRect box, const std::function<void(QPainter&, QPoint)>& draw) {
+  if (!DrawsInkImages() || Painter.testRenderHint(QPainter::Antialiasing)) return false;
+  // Room for the pen's width and its caps all round.
+  const int margin = std::max(1, Pen().Width) + 2;
+  const QRect area = box.adjusted(-margin, -margin, margin, margin);
+  // Shapes reaching off the device, or larger than a tenth of it, are drawn
+  // directly: their images would be large and seldom used again.
+  const QRect device(0, 0, Painter.device()->width(), Painter.device()->height());
+  const qint64 pixels = qint64(area.width()) * area.height();
+  if (!device.contains(box) || pixels * 10 > qint64(device.width()) * device.height()) return false;
+  const TInkImage& image = StoredInkImage(std::move(key), [&] {
+    QImage canvas(area.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+      QPainter painter(&canvas);
+      painter.setRenderHints(Painter.renderHints());
+      painter.setPen(PenInForce());
+      painter.setBrush(BrushInForce());
+      draw(painter, -area.topLeft());
+    }
+    const QRect ink = InkedRect(canvas);
+    if (ink.isNull()) return TInkImage{};
+    return TInkImage{canvas.copy(ink), ink.topLeft()};
+  });
+  if (!image.Ink.isNull()) Painter.drawImage(area.topLeft() + image.Offset, image.Ink);
+  return true;
 }
 
 void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -213,33 +260,67 @@ void QtCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
     Rectangle(x1, y1, x2, y2);
     return;
   }
-  ApplyPen();
-  ApplyBrush();
   const QRectF box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
   // Qt takes radii and keeps them within the box, so a corner ellipse as
   // large as the box gives an ellipse.
   const double rx = std::min(std::max(w, 0) / 2.0, box.width() / 2);
   const double ry = std::min(std::max(h, 0) / 2.0, box.height() / 2);
-  Painter.drawRoundedRect(box, rx, ry, Qt::AbsoluteSize);
+  const auto draw = [&](QPainter& painter, QPoint shift) {
+    painter.drawRoundedRect(box.translated(shift), rx, ry, Qt::AbsoluteSize);
+  };
+  const std::string key = "R" + PenAndBrushKey() + std::to_string(x2 - x1) + ',' + std::to_string(y2 - y1) + ',' +
+                          std::to_string(w) + ',' + std::to_string(h);
+  if (DrawnAsInkImage(key, QRect(QPoint(x1, y1), QPoint(x2, y2)), draw)) return;
+  ApplyPen();
+  ApplyBrush();
+  draw(Painter, QPoint());
+}
+
+// The key of a shape made of points, relative to their bounding box, and the box.
+std::pair<std::string, QRect> QtCanvas::PointsKey(char kind, std::span<const TPoint> points) const {
+  QRect box(QPoint(points[0].X, points[0].Y), QSize(1, 1));
+  for (const TPoint& p : points) box |= QRect(QPoint(p.X, p.Y), QSize(1, 1));
+  std::string key = kind + PenAndBrushKey();
+  for (const TPoint& p : points) key += std::to_string(p.X - box.left()) + ',' + std::to_string(p.Y - box.top()) + ';';
+  return {key, box};
 }
 
 void QtCanvas::Polygon(std::span<const TPoint> points) {
   if (points.empty()) return;
+  const QPolygon polygon = ToQPolygon(points);
+  const auto draw = [&](QPainter& painter, QPoint shift) {
+    painter.drawPolygon(polygon.translated(shift), Qt::OddEvenFill);
+  };
+  auto [key, box] = PointsKey('P', points);
+  if (DrawnAsInkImage(std::move(key), box, draw)) return;
   ApplyPen();
   ApplyBrush();
-  Painter.drawPolygon(ToQPolygon(points), Qt::OddEvenFill);
+  draw(Painter, QPoint());
 }
 
 void QtCanvas::Polyline(std::span<const TPoint> points) {
   if (points.size() < 2) return;
+  const QPolygon polyline = ToQPolygon(points);
+  const auto draw = [&](QPainter& painter, QPoint shift) {
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(polyline.translated(shift));
+  };
+  auto [key, box] = PointsKey('L', points);
+  if (DrawnAsInkImage(std::move(key), box, draw)) return;
   ApplyPen();
-  Painter.drawPolyline(ToQPolygon(points));
+  Painter.drawPolyline(polyline);
 }
 
 void QtCanvas::DrawLine(TPoint from, TPoint to) {
   if (from == to) return;
+  const TPoint ends[2] = {from, to};
+  const auto draw = [&](QPainter& painter, QPoint shift) {
+    painter.drawLine(QPoint(from.X, from.Y) + shift, QPoint(to.X, to.Y) + shift);
+  };
+  auto [key, box] = PointsKey('l', ends);
+  if (DrawnAsInkImage(std::move(key), box, draw)) return;
   ApplyPen();
-  Painter.drawLine(from.X, from.Y, to.X, to.Y);
+  draw(Painter, QPoint());
 }
 
 void QtCanvas::UseFontOnPainter(const TMeasuredFont& font) {
@@ -259,11 +340,13 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
     const QRect cell = font.Font.Turned ? QRect(x, y - width, height, width) : QRect(x, y, width, height);
     Painter.fillRect(cell, ToQColor(Brush().Color));
   }
-  if (!DrawsTextAsImages() || !DrawnFromGlyphCache(font)) {
+  if (!DrawsInkImages() || !DrawnFromGlyphCache(font)) {
     DrawTextDirectly(font, x, y, text);
     return;
   }
-  const TTextImage& image = TextImage(font, text, ToQColor(font.Font.Color).rgba());
+  const QRgb color = ToQColor(font.Font.Color).rgba();
+  const TInkImage& image =
+      StoredInkImage(TextImageKey(font.Font, Dpi, color, text), [&] { return RenderTextImage(font, text, color); });
   if (!image.Ink.isNull()) Painter.drawImage(QPoint(x, y) + image.Offset, image.Ink);
 }
 
@@ -283,7 +366,7 @@ void QtCanvas::DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_v
 
 // On a printer or a preview the text stays text; a scaled painter (a high
 // resolution screen) draws its glyphs at another size.
-bool QtCanvas::DrawsTextAsImages() const {
+bool QtCanvas::DrawsInkImages() const {
   const QPaintEngine* engine = Painter.paintEngine();
   return engine && engine->type() == QPaintEngine::Raster &&
          Painter.deviceTransform().type() <= QTransform::TxTranslate &&
@@ -301,22 +384,9 @@ bool QtCanvas::DrawnFromGlyphCache(const TMeasuredFont& font) const {
   return std::max(1, font.Font.Size) * Painter.device()->logicalDpiY() <= limit * 72;
 }
 
-const QtCanvas::TTextImage& QtCanvas::TextImage(TMeasuredFont& font, std::string_view text, QRgb color) {
-  TTextImageStore& store = TextImages();
-  std::string key = TextImageKey(font.Font, Dpi, color, text);
-  if (auto found = store.Images.find(key); found != store.Images.end()) return found->second;
-  TTextImage image = RenderTextImage(font, text, color);
-  if (store.Bytes + image.Ink.sizeInBytes() > TextImageBudget) {
-    store.Images.clear();
-    store.Bytes = 0;
-  }
-  store.Bytes += image.Ink.sizeInBytes();
-  return store.Images.emplace(std::move(key), std::move(image)).first->second;
-}
-
 // The text drawn on a transparent image of the device's resolution, as the
 // painter would draw it at a whole-pixel offset, and cut to its ink.
-QtCanvas::TTextImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color) {
+QtCanvas::TInkImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color) {
   const int width = Width(font, text);
   const int height = font.Metrics.height();
   // Glyphs may reach past their cell: a margin of a cell's height all round.
@@ -344,7 +414,7 @@ QtCanvas::TTextImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_
   canvas.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   const QRect ink = InkedRect(canvas);
   if (ink.isNull()) return {};
-  return TTextImage{canvas.copy(ink), ink.topLeft() - origin};
+  return TInkImage{canvas.copy(ink), ink.topLeft() - origin};
 }
 
 void QtCanvas::TextRectWordBreak(const TRect& rect, std::string_view text) {

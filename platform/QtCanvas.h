@@ -7,6 +7,8 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPen>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,13 +51,15 @@ class QtCanvas : public Canvas {
     std::map<std::string, int, std::less<>> Widths;
   };
 
-  // A text as the painter draws it, kept as an image of its ink: drawing the
-  // image blends exactly what drawing the text blends (coverage times colour
-  // over the background), without laying the text out and rasterising its
-  // glyphs again. Only on an image or a window, one device pixel per unit.
-  struct TTextImage {
-    QImage Ink;     // premultiplied; null when the text leaves no ink
-    QPoint Offset;  // of the image's top-left from the text's drawing point
+  // A text or a shape as the painter draws it, kept as an image of its ink:
+  // drawing the image blends exactly what drawing the text blends (coverage
+  // times colour over the background), and a shape, drawn without smoothing
+  // in opaque colours, covers exactly its own pixels, without laying out or
+  // rasterising anything again. Only on an image or a window, one device
+  // pixel per unit.
+  struct TInkImage {
+    QImage Ink;     // premultiplied; null when nothing is drawn
+    QPoint Offset;  // of the image's top-left from the point it is drawn for
   };
 
  protected:
@@ -64,6 +68,8 @@ class QtCanvas : public Canvas {
 
  private:
   void DrawTextInRect(const TRect& rect, std::string_view text, int flags);
+  QPen PenInForce() const;
+  QBrush BrushInForce() const;
   void ApplyPen();
   void ApplyBrush();
   void FillOutline(int x1, int y1, int x2, int y2);
@@ -73,11 +79,16 @@ class QtCanvas : public Canvas {
   int Width(TMeasuredFont& font, std::string_view text);
   void UseFontOnPainter(const TMeasuredFont& font);
 
-  bool DrawsTextAsImages() const;
+  bool DrawsInkImages() const;
   bool DrawnFromGlyphCache(const TMeasuredFont& font) const;
-  const TTextImage& TextImage(TMeasuredFont& font, std::string_view text, QRgb color);
-  TTextImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
+  TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
   void DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text);
+  // Draws a shape within `box` through its stored image when the painter
+  // allows; `draw` draws it on a painter, shifted by the point it is given.
+  // `key` names the shape relative to the box, with the pen and the brush.
+  bool DrawnAsInkImage(std::string key, QRect box, const std::function<void(QPainter&, QPoint)>& draw);
+  std::string PenAndBrushKey() const;
+  std::pair<std::string, QRect> PointsKey(char kind, std::span<const TPoint> points) const;
 
   QPainter& Painter;
   int Dpi = 0;                       // the device's resolution
