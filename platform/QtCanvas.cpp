@@ -25,7 +25,7 @@ QPolygon ToQPolygon(std::span<const TPoint> points) {
   return polygon;
 }
 
-// Fonts and text images of the whole run; the canvas of each paint finds them here.
+// Fonts of the whole run; the canvas of each paint finds them here.
 std::deque<QtCanvas::TMeasuredFont>& MeasuredFonts() {
   static std::deque<QtCanvas::TMeasuredFont> fonts;
   return fonts;
@@ -229,10 +229,10 @@ void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   Painter.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
 }
 
-// A solid pen one pixel wide, drawn without a transformation that scales.
+// A solid pen one pixel wide on an image or a window, one device pixel per
+// unit (a printer keeps its outlines as outlines).
 bool QtCanvas::SolidHairline() const {
-  return Pen().Width <= 1 && Pen().Style == TPenStyle::psSolid &&
-         Painter.deviceTransform().type() <= QTransform::TxTranslate;
+  return Pen().Width <= 1 && Pen().Style == TPenStyle::psSolid && DrawsInkImages();
 }
 
 // The inside with the brush, then the outline's four edges, covering the
