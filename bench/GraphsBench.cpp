@@ -1,46 +1,27 @@
 // Run by hand: build/bench/vorn_graphs_bench. Never part of the test suite.
-// A full paint of each view of the graph page at 1920 x 1080 with three
-// comparison files loaded, on an image as the paint box would draw it.
+// A full paint of each view of the graph page with three comparison files
+// loaded, on an image as the paint box would draw it, on a 1920 x 1080 and a
+// 3840 x 2160 work area.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
-#include <cstring>
 
-#include "core/ClientRecord.h"
-#include "core/Scoring.h"
-#include "core/TextFields.h"
-#include "graphs/Comparisons.h"
 #include "graphs/GrphData.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
+#include "tests/support/ClinicFixture.h"
 
 namespace {
 
-vorn::TClientRecord Answered(const char* answers, int omitCost) {
-  vorn::TClientRecord record;
-  vorn::NewRecord(record);
-  vorn::WriteTextField(record.LastName, "Smith");
-  std::memcpy(record.Responses, answers, vorn::ItemCount);
-  record.OmitCostItem = omitCost;
-  vorn::ScoreRecord(record);
-  return record;
-}
-
-void PaintView(benchmark::State& state, int showItems) {
-  vorn::SetWorkAreaForTesting(QRect(0, 0, 1920, 1080));
-  vorn::InitItemTable();
-  vorn::ClientRecord = Answered("DEFCEBCDEFGCDEF", 0);
-  vorn::CurrentFileName = "SMITH.VRN";
+void PaintView(benchmark::State& state, int showItems, int workAreaW, int workAreaH) {
+  vorn::SetWorkAreaForTesting(QRect(0, 0, workAreaW, workAreaH));
   vorn::TfmGraphData page(nullptr);
-  vorn::ComparisonStore.Clear();
-  vorn::ComparisonStore.Take(vorn::SummaryOf("JONES.VRN", Answered("GGFGGFAGGFGGBGG", 0)));
-  vorn::ComparisonStore.Take(vorn::SummaryOf("BROWN.VRN", Answered("CCDBC DCCDCC BC", 0)));
-  vorn::ComparisonStore.Take(vorn::SummaryOf("GREEN.VRN", Answered("EEEEEEEEEEEEEEE", 1)));
+  vorn::test::LoadPatientWithThreeComparisons();  // the page forgets comparisons when it is made
   page.ShowItems = showItems;
-  const int w = 1920 - 114;
-  const int h = 1080 - 100;
+  // The paint box: the work area less the button panel and the bars above and below.
+  const int w = workAreaW - 114;
+  const int h = workAreaH - 100;
   QImage image(w, h, QImage::Format_RGB32);
   vorn::TCanvasState canvasState;
   for (auto _ : state) {
@@ -53,13 +34,21 @@ void PaintView(benchmark::State& state, int showItems) {
 }
 
 void BM_PaintScoresView(benchmark::State& state) {
-  PaintView(state, 0);
+  PaintView(state, 0, 1920, 1080);
 }
 void BM_PaintItemsView(benchmark::State& state) {
-  PaintView(state, 1);
+  PaintView(state, 1, 1920, 1080);
+}
+void BM_PaintScoresView4K(benchmark::State& state) {
+  PaintView(state, 0, 3840, 2160);
+}
+void BM_PaintItemsView4K(benchmark::State& state) {
+  PaintView(state, 1, 3840, 2160);
 }
 BENCHMARK(BM_PaintScoresView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintItemsView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintScoresView4K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintItemsView4K)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

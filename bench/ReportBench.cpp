@@ -6,35 +6,15 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QPrinter>
-#include <cstring>
 
-#include "core/Scoring.h"
-#include "core/TextFields.h"
-#include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
+#include "tests/support/ClinicFixture.h"
 
 namespace vorn {
 namespace {
 
-void SetUpPatientAndComparisons() {
-  InitItemTable();
-  NewClientRecord();
-  WriteTextField(ClientRecord.LastName, "Smith");
-  WriteTextField(ClientRecord.FirstName, "John");
-  WriteTextField(ClientRecord.Comments, "Good benefit in quiet, some difficulty in restaurants; review in six weeks.");
-  std::memcpy(ClientRecord.Responses, "DEFGCDBEFADCEGB", ItemCount);
-  ClientRecord.DirectMic = ClientRecord.TCoil = ClientRecord.Other = 1;
-  ComparisonStore.Clear();
-  for (const char* answers : {"CCCCCCCCCCCCCCC", "EEEEEEEEEEEEEEE", "GFEDCBAGFEDCBAG"}) {
-    TClientRecord other = ClientRecord;
-    std::memcpy(other.Responses, answers, ItemCount);
-    ScoreRecord(other);
-    ComparisonStore.Take(SummaryOf("OTHER.VRN", other));
-  }
-}
-
 void BM_ReportPageToPdf(benchmark::State& state) {
-  SetUpPatientAndComparisons();
+  test::LoadPatientWithThreeComparisons();
   TfmPrintReport report;
   const QString path = QDir::temp().filePath(QStringLiteral("vorn-report-bench.pdf"));
   for (auto _ : state) {

@@ -1,10 +1,13 @@
 #include "platform/QtCanvas.h"
 
 #include <QGuiApplication>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPolygon>
 #include <algorithm>
+#include <deque>
+#include <unordered_map>
 #include <utility>
 
 #include "platform/WorkArea.h"
@@ -22,9 +25,74 @@ QPolygon ToQPolygon(std::span<const TPoint> points) {
   return polygon;
 }
 
+// Fonts of the whole run; the canvas of each paint finds them here.
+std::deque<QtCanvas::TMeasuredFont>& MeasuredFonts() {
+  static std::deque<QtCanvas::TMeasuredFont> fonts;
+  return fonts;
+}
+
+// The few dozen texts and shapes of the charts in their sizes take a few
+// megabytes; the store starts again once it holds more than this.
+constexpr qsizetype InkImageBudget = 24 << 20;
+
+struct TInkImageStore {
+  std::unordered_map<std::string, QtCanvas::TInkImage> Images;
+  qsizetype Bytes = 0;
+};
+
+const QtCanvas::TInkImage& StoredInkImage(std::string key, const std::function<QtCanvas::TInkImage()>& render) {
+  static TInkImageStore store;
+  if (auto found = store.Images.find(key); found != store.Images.end()) return found->second;
+  QtCanvas::TInkImage image = render();
+  if (store.Bytes + image.Ink.sizeInBytes() > InkImageBudget) {
+    store.Images.clear();
+    store.Bytes = 0;
+  }
+  store.Bytes += image.Ink.sizeInBytes();
+  return store.Images.emplace(std::move(key), std::move(image)).first->second;
+}
+
+std::string TextImageKey(const TFont& font, int dpi, QRgb color, std::string_view text) {
+  std::string key = "T" + font.Name;
+  key += '\0';
+  key += std::to_string(font.Size) + ',' + std::to_string(font.DrawnBold()) + ',' + std::to_string(font.Turned) + ',' +
+         std::to_string(dpi) + ',' + std::to_string(color) + ',';
+  key += text;
+  return key;
+}
+
+int DpiOf(const QPaintDevice& device) {
+  return device.logicalDpiX() * 65536 + device.logicalDpiY();
+}
+
+// Each channel of `pixel` times a / 255, rounded as the painter's blending rounds.
+QRgb ByteMul(QRgb pixel, unsigned a) {
+  quint64 t = ((quint64(pixel) | (quint64(pixel) << 24)) & 0x00ff00ff00ff00ffULL) * a;
+  t = (t + ((t >> 8) & 0x00ff00ff00ff00ffULL) + 0x0080008000800080ULL) >> 8;
+  t &= 0x00ff00ff00ff00ffULL;
+  return static_cast<QRgb>(t | (t >> 24));
+}
+
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect InkedRect(const QImage& image) {
+  int left = image.width(), right = -1, top = image.height(), bottom = -1;
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      if (line[x] == 0) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+      top = std::min(top, y);
+      bottom = y;
+    }
+  }
+  return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 }  // namespace
 
-QtCanvas::QtCanvas(QPainter& painter, TCanvasState state) : Canvas(std::move(state)), Painter(painter) {
+QtCanvas::QtCanvas(QPainter& painter, TCanvasState state)
+    : Canvas(std::move(state)), Painter(painter), Dpi(DpiOf(*painter.device())) {
   // Shapes are drawn pixel-exact, as the charts' geometry expects; text stays smooth.
   Painter.setRenderHint(QPainter::Antialiasing, false);
   Painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -53,13 +121,14 @@ QFont QtCanvas::ToQFont(const TFont& font) {
 
 QtCanvas::TMeasuredFont& QtCanvas::Measured() {
   const TFont& font = Font();
-  if (Current < Fonts.size() && Fonts[Current].Font == font) return Fonts[Current];
-  for (Current = 0; Current < Fonts.size(); ++Current) {
-    if (Fonts[Current].Font == font) return Fonts[Current];
-  }
+  if (Current && Current->Font == font) return *Current;
+  std::deque<TMeasuredFont>& fonts = MeasuredFonts();
+  const auto found =
+      std::find_if(fonts.begin(), fonts.end(), [&](const TMeasuredFont& f) { return f.Dpi == Dpi && f.Font == font; });
+  if (found != fonts.end()) return *(Current = &*found);
   QFont qfont = ToQFont(font);
-  Fonts.push_back(TMeasuredFont{font, qfont, QFontMetrics(qfont, Painter.device()), {}});
-  return Fonts[Current];
+  Current = &fonts.emplace_back(TMeasuredFont{font, Dpi, qfont, QFontMetrics(qfont, Painter.device()), {}});
+  return *Current;
 }
 
 int QtCanvas::Width(TMeasuredFont& font, std::string_view text) {
@@ -77,7 +146,7 @@ int QtCanvas::TextHeight(std::string_view) {
   return Measured().Metrics.height();
 }
 
-void QtCanvas::ApplyPen() {
+QPen QtCanvas::PenInForce() const {
   const TPen& pen = Pen();
   QPen qpen(ToQColor(pen.Color));
   qpen.setStyle(pen.Style == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine);
@@ -91,16 +160,55 @@ void QtCanvas::ApplyPen() {
     qpen.setCapStyle(Qt::RoundCap);
     qpen.setJoinStyle(Qt::RoundJoin);
   }
-  Painter.setPen(qpen);
+  return qpen;
+}
+
+QBrush QtCanvas::BrushInForce() const {
+  if (Brush().Style == TBrushStyle::bsSolid) return QBrush(ToQColor(Brush().Color));
+  return QBrush(Qt::NoBrush);
+}
+
+void QtCanvas::ApplyPen() {
+  Painter.setPen(PenInForce());
 }
 
 void QtCanvas::ApplyBrush() {
-  const TBrush& brush = Brush();
-  if (brush.Style == TBrushStyle::bsSolid) {
-    Painter.setBrush(ToQColor(brush.Color));
-  } else {
-    Painter.setBrush(Qt::NoBrush);
-  }
+  Painter.setBrush(BrushInForce());
+}
+
+std::string QtCanvas::PenAndBrushKey() const {
+  const bool solid = Brush().Style == TBrushStyle::bsSolid;
+  return std::to_string(ToQColor(Pen().Color).rgba()) + ',' + std::to_string(Pen().Width) + ',' +
+         std::to_string(static_cast<int>(Pen().Style)) + ',' +
+         (solid ? std::to_string(ToQColor(Brush().Color).rgba()) : std::string("clear")) + ':';
+}
+
+bool QtCanvas::DrawnAsInkImage(std::string key, QRect box, const std::function<void(QPainter&, QPoint)>& draw) {
+  if (!DrawsInkImages() || Painter.testRenderHint(QPainter::Antialiasing)) return false;
+  // Room for the pen's width and its caps all round.
+  const int margin = std::max(1, Pen().Width) + 2;
+  const QRect area = box.adjusted(-margin, -margin, margin, margin);
+  // Shapes reaching off the device, or larger than a tenth of it, are drawn
+  // directly: their images would be large and seldom used again.
+  const QRect device(0, 0, Painter.device()->width(), Painter.device()->height());
+  const qint64 pixels = qint64(area.width()) * area.height();
+  if (!device.contains(box) || pixels * 10 > qint64(device.width()) * device.height()) return false;
+  const TInkImage& image = StoredInkImage(std::move(key), [&] {
+    QImage canvas(area.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+      QPainter painter(&canvas);
+      painter.setRenderHints(Painter.renderHints());
+      painter.setPen(PenInForce());
+      painter.setBrush(BrushInForce());
+      draw(painter, -area.topLeft());
+    }
+    const QRect ink = InkedRect(canvas);
+    if (ink.isNull()) return TInkImage{};
+    return TInkImage{canvas.copy(ink), ink.topLeft()};
+  });
+  if (!image.Ink.isNull()) Painter.drawImage(area.topLeft() + image.Offset, image.Ink);
+  return true;
 }
 
 void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -114,7 +222,30 @@ void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
     Painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Pen().Color));
     return;
   }
+  if (SolidHairline()) {
+    FillOutline(x1, y1, x2, y2);
+    return;
+  }
   Painter.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
+}
+
+// A solid pen one pixel wide on an image or a window, one device pixel per
+// unit (a printer keeps its outlines as outlines).
+bool QtCanvas::SolidHairline() const {
+  return Pen().Width <= 1 && Pen().Style == TPenStyle::psSolid && DrawsInkImages();
+}
+
+// The inside with the brush, then the outline's four edges, covering the
+// pixels the rasteriser covers for a one-pixel outline of x1..x2-1, y1..y2-1.
+void QtCanvas::FillOutline(int x1, int y1, int x2, int y2) {
+  if (Brush().Style == TBrushStyle::bsSolid && x2 - x1 > 2 && y2 - y1 > 2) {
+    Painter.fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), ToQColor(Brush().Color));
+  }
+  const QColor pen = ToQColor(Pen().Color);
+  Painter.fillRect(QRect(x1, y1, x2 - x1, 1), pen);
+  Painter.fillRect(QRect(x1, y2 - 1, x2 - x1, 1), pen);
+  Painter.fillRect(QRect(x1, y1 + 1, 1, y2 - y1 - 2), pen);
+  Painter.fillRect(QRect(x2 - 1, y1 + 1, 1, y2 - y1 - 2), pen);
 }
 
 void QtCanvas::FillRect(int x1, int y1, int x2, int y2) {
@@ -129,33 +260,67 @@ void QtCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
     Rectangle(x1, y1, x2, y2);
     return;
   }
-  ApplyPen();
-  ApplyBrush();
   const QRectF box(x1, y1, x2 - x1 - 1, y2 - y1 - 1);
   // Qt takes radii and keeps them within the box, so a corner ellipse as
   // large as the box gives an ellipse.
   const double rx = std::min(std::max(w, 0) / 2.0, box.width() / 2);
   const double ry = std::min(std::max(h, 0) / 2.0, box.height() / 2);
-  Painter.drawRoundedRect(box, rx, ry, Qt::AbsoluteSize);
+  const auto draw = [&](QPainter& painter, QPoint shift) {
+    painter.drawRoundedRect(box.translated(shift), rx, ry, Qt::AbsoluteSize);
+  };
+  const std::string key = "R" + PenAndBrushKey() + std::to_string(x2 - x1) + ',' + std::to_string(y2 - y1) + ',' +
+                          std::to_string(w) + ',' + std::to_string(h);
+  if (DrawnAsInkImage(key, QRect(QPoint(x1, y1), QPoint(x2, y2)), draw)) return;
+  ApplyPen();
+  ApplyBrush();
+  draw(Painter, QPoint());
+}
+
+// The key of a shape made of points, relative to their bounding box, and the box.
+std::pair<std::string, QRect> QtCanvas::PointsKey(char kind, std::span<const TPoint> points) const {
+  QRect box(QPoint(points[0].X, points[0].Y), QSize(1, 1));
+  for (const TPoint& p : points) box |= QRect(QPoint(p.X, p.Y), QSize(1, 1));
+  std::string key = kind + PenAndBrushKey();
+  for (const TPoint& p : points) key += std::to_string(p.X - box.left()) + ',' + std::to_string(p.Y - box.top()) + ';';
+  return {key, box};
 }
 
 void QtCanvas::Polygon(std::span<const TPoint> points) {
   if (points.empty()) return;
+  const QPolygon polygon = ToQPolygon(points);
+  const auto draw = [&](QPainter& painter, QPoint shift) {
+    painter.drawPolygon(polygon.translated(shift), Qt::OddEvenFill);
+  };
+  auto [key, box] = PointsKey('P', points);
+  if (DrawnAsInkImage(std::move(key), box, draw)) return;
   ApplyPen();
   ApplyBrush();
-  Painter.drawPolygon(ToQPolygon(points), Qt::OddEvenFill);
+  draw(Painter, QPoint());
 }
 
 void QtCanvas::Polyline(std::span<const TPoint> points) {
   if (points.size() < 2) return;
+  const QPolygon polyline = ToQPolygon(points);
+  const auto draw = [&](QPainter& painter, QPoint shift) {
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPolyline(polyline.translated(shift));
+  };
+  auto [key, box] = PointsKey('L', points);
+  if (DrawnAsInkImage(std::move(key), box, draw)) return;
   ApplyPen();
-  Painter.drawPolyline(ToQPolygon(points));
+  Painter.drawPolyline(polyline);
 }
 
 void QtCanvas::DrawLine(TPoint from, TPoint to) {
   if (from == to) return;
+  const TPoint ends[2] = {from, to};
+  const auto draw = [&](QPainter& painter, QPoint shift) {
+    painter.drawLine(QPoint(from.X, from.Y) + shift, QPoint(to.X, to.Y) + shift);
+  };
+  auto [key, box] = PointsKey('l', ends);
+  if (DrawnAsInkImage(std::move(key), box, draw)) return;
   ApplyPen();
-  Painter.drawLine(from.X, from.Y, to.X, to.Y);
+  draw(Painter, QPoint());
 }
 
 void QtCanvas::UseFontOnPainter(const TMeasuredFont& font) {
@@ -168,22 +333,88 @@ void QtCanvas::UseFontOnPainter(const TMeasuredFont& font) {
 
 void QtCanvas::DrawText(int x, int y, std::string_view text) {
   TMeasuredFont& font = Measured();
-  const int width = Width(font, text);
-  const int height = font.Metrics.height();
-  const bool opaque = Brush().Style == TBrushStyle::bsSolid;
+  if (Brush().Style == TBrushStyle::bsSolid) {
+    // The text cell: x..x+width, y..y+height, or upward from (x, y) when turned.
+    const int width = Width(font, text);
+    const int height = font.Metrics.height();
+    const QRect cell = font.Font.Turned ? QRect(x, y - width, height, width) : QRect(x, y, width, height);
+    Painter.fillRect(cell, ToQColor(Brush().Color));
+  }
+  if (!DrawsInkImages() || !DrawnFromGlyphCache(font)) {
+    DrawTextDirectly(font, x, y, text);
+    return;
+  }
+  const QRgb color = ToQColor(font.Font.Color).rgba();
+  const TInkImage& image =
+      StoredInkImage(TextImageKey(font.Font, Dpi, color, text), [&] { return RenderTextImage(font, text, color); });
+  if (!image.Ink.isNull()) Painter.drawImage(QPoint(x, y) + image.Offset, image.Ink);
+}
+
+void QtCanvas::DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text) {
   UseFontOnPainter(font);
   if (font.Font.Turned) {
     // Turned text runs upward from its lower-left corner.
     Painter.save();
     Painter.translate(x, y);
     Painter.rotate(-90);
-    if (opaque) Painter.fillRect(QRect(0, 0, width, height), ToQColor(Brush().Color));
     Painter.drawText(0, font.Metrics.ascent(), ToQString(text));
     Painter.restore();
     return;
   }
-  if (opaque) Painter.fillRect(QRect(x, y, width, height), ToQColor(Brush().Color));
   Painter.drawText(x, y + font.Metrics.ascent(), ToQString(text));
+}
+
+// On a printer or a preview the text stays text; a scaled painter (a high
+// resolution screen) draws its glyphs at another size.
+bool QtCanvas::DrawsInkImages() const {
+  const QPaintEngine* engine = Painter.paintEngine();
+  return engine && engine->type() == QPaintEngine::Raster &&
+         Painter.deviceTransform().type() <= QTransform::TxTranslate &&
+         Painter.compositionMode() == QPainter::CompositionMode_SourceOver && Painter.opacity() == 1.0;
+}
+
+// Text up to this many pixels high comes from the painter's glyph cache, whose
+// blending the text images repeat exactly; larger text is filled as outlines,
+// which the images would not match pixel for pixel.
+bool QtCanvas::DrawnFromGlyphCache(const TMeasuredFont& font) const {
+  static const int limit = [] {
+    const int set = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
+    return set > 0 ? set : 64;
+  }();
+  return std::max(1, font.Font.Size) * Painter.device()->logicalDpiY() <= limit * 72;
+}
+
+// The text drawn on a transparent image of the device's resolution, as the
+// painter would draw it at a whole-pixel offset, and cut to its ink.
+QtCanvas::TInkImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color) {
+  const int width = Width(font, text);
+  const int height = font.Metrics.height();
+  // Glyphs may reach past their cell: a margin of a cell's height all round.
+  const int margin = height;
+  const QSize cell = font.Font.Turned ? QSize(height, width) : QSize(width, height);
+  // Black on white gives the coverage of every pixel as 255 less its value.
+  QImage canvas(cell + QSize(2 * margin, 2 * margin), QImage::Format_RGB32);
+  canvas.setDotsPerMeterX(qRound(Painter.device()->logicalDpiX() / 0.0254));
+  canvas.setDotsPerMeterY(qRound(Painter.device()->logicalDpiY() / 0.0254));
+  canvas.fill(Qt::white);
+  const QPoint origin(margin, font.Font.Turned ? margin + width : margin);
+  {
+    QPainter painter(&canvas);
+    painter.setRenderHints(Painter.renderHints());
+    painter.setFont(font.Qt);
+    painter.setPen(Qt::black);
+    painter.translate(origin);
+    if (font.Font.Turned) painter.rotate(-90);
+    painter.drawText(0, font.Metrics.ascent(), ToQString(text));
+  }
+  for (int y = 0; y < canvas.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
+    for (int x = 0; x < canvas.width(); ++x) line[x] = ByteMul(color, 255 - qBlue(line[x]));
+  }
+  canvas.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRect ink = InkedRect(canvas);
+  if (ink.isNull()) return {};
+  return TInkImage{canvas.copy(ink), ink.topLeft() - origin};
 }
 
 void QtCanvas::TextRectWordBreak(const TRect& rect, std::string_view text) {

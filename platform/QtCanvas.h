@@ -6,10 +6,12 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPen>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -38,30 +40,59 @@ class QtCanvas : public Canvas {
   // The Qt font of a canvas font; "Arial" is matched by Liberation Sans.
   static QFont ToQFont(const TFont& font);
 
+  // Paints switch among a few fonts many times and draw the same texts again
+  // and again: each font is resolved and measured once per resolution, each
+  // text measured once per font, and these last for the whole run.
+  struct TMeasuredFont {
+    TFont Font;
+    int Dpi = 0;
+    QFont Qt;
+    QFontMetrics Metrics;
+    std::map<std::string, int, std::less<>> Widths;
+  };
+
+  // A text or a shape as the painter draws it, kept as an image of its ink:
+  // drawing the image blends exactly what drawing the text blends (coverage
+  // times colour over the background), and a shape, drawn without smoothing
+  // in opaque colours, covers exactly its own pixels, without laying out or
+  // rasterising anything again. Only on an image or a window, one device
+  // pixel per unit.
+  struct TInkImage {
+    QImage Ink;     // premultiplied; null when nothing is drawn
+    QPoint Offset;  // of the image's top-left from the point it is drawn for
+  };
+
  protected:
   void DrawText(int x, int y, std::string_view text) override;
   void DrawLine(TPoint from, TPoint to) override;
 
  private:
   void DrawTextInRect(const TRect& rect, std::string_view text, int flags);
+  QPen PenInForce() const;
+  QBrush BrushInForce() const;
   void ApplyPen();
   void ApplyBrush();
+  void FillOutline(int x1, int y1, int x2, int y2);
+  bool SolidHairline() const;
 
-  // A paint switches among a few fonts many times: each is resolved and
-  // measured once, and each text measured once per font.
-  struct TMeasuredFont {
-    TFont Font;
-    QFont Qt;
-    QFontMetrics Metrics;
-    std::map<std::string, int, std::less<>> Widths;
-  };
   TMeasuredFont& Measured();
   int Width(TMeasuredFont& font, std::string_view text);
   void UseFontOnPainter(const TMeasuredFont& font);
 
+  bool DrawsInkImages() const;
+  bool DrawnFromGlyphCache(const TMeasuredFont& font) const;
+  TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
+  void DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text);
+  // Draws a shape within `box` through its stored image when the painter
+  // allows; `draw` draws it on a painter, shifted by the point it is given.
+  // `key` names the shape relative to the box, with the pen and the brush.
+  bool DrawnAsInkImage(std::string key, QRect box, const std::function<void(QPainter&, QPoint)>& draw);
+  std::string PenAndBrushKey() const;
+  std::pair<std::string, QRect> PointsKey(char kind, std::span<const TPoint> points) const;
+
   QPainter& Painter;
-  std::vector<TMeasuredFont> Fonts;
-  std::size_t Current = 0;           // index into Fonts, valid while Fonts[Current].Font == Font()
+  int Dpi = 0;                       // the device's resolution
+  TMeasuredFont* Current = nullptr;  // valid while Current->Font == Font()
   std::optional<TFont> PainterFont;  // the font last set on the painter
 };
 

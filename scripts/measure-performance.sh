@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures VORN's performance figures side by side in one run (the README's
-# "Performance" section): start-up against a minimal Qt window, graph paints,
-# a report page to PDF, vorn-cli over 10,000 files against cat, peak memory.
+# "Performance" section): start-up against a minimal Qt window, graph paints
+# at 1920 x 1080 and 3840 x 2160, page switches, a report page to PDF, vorn-cli
+# over 10,000 files against cat, peak memory. Each part says the machine's load.
 # Usage: scripts/measure-performance.sh [BUILD_DIR]   (needs xvfb, xdotool, hyperfine)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,7 +26,9 @@ mkdir -m 700 "$work/runtime"
 unset QT_QPA_PLATFORM
 cd "$work"
 
-echo "## Start-up to the main window's first paint (1920 x 1080 Xvfb)"
+load() { echo "(load average: $(cut -d' ' -f1-3 /proc/loadavg))"; }
+
+echo "## Start-up to the main window's first paint (1920 x 1080 Xvfb) $(load)"
 hyperfine --warmup 3 --runs 20 --export-markdown "$work/startup.md" \
   --command-name vorn "env VORN_QUIT_AFTER_FIRST_PAINT=1 $build/vorn" \
   --command-name "minimal Qt window" "env VORN_QUIT_AFTER_FIRST_PAINT=1 $build/bench/vorn_minimal_window" \
@@ -34,14 +37,19 @@ hyperfine --warmup 3 --runs 20 --export-markdown "$work/startup.md" \
 cat "$work/startup.md"
 
 echo
-echo "## Graph page paints and one report page (Google Benchmark, medians of 10)"
+echo "## Graph page paints and one report page (Google Benchmark, medians of 10) $(load)"
 for bench in vorn_graphs_bench vorn_report_bench vorn_bench; do
   QT_QPA_PLATFORM=offscreen "$build/bench/$bench" --benchmark_repetitions=10 \
     --benchmark_report_aggregates_only=true 2>/dev/null | grep '_median'
 done
 
 echo
-echo "## vorn-cli score over 10,000 files against cat"
+echo "## Page switches in the main window on the Xvfb display, three comparison files (medians of 10) $(load)"
+QT_QPA_PLATFORM=xcb "$build/bench/vorn_page_switch_bench" --benchmark_repetitions=10 --benchmark_report_aggregates_only=true \
+  2>/dev/null | grep '_median'
+
+echo
+echo "## vorn-cli score over 10,000 files against cat $(load)"
 mkdir files
 "$build/vorn-cli" sample files >/dev/null
 for i in $(seq -w 0 9999); do cp files/Avery.VRN "files/p$i.VRN"; done
@@ -52,14 +60,25 @@ hyperfine --warmup 2 --runs 10 --export-markdown "$work/cli.md" \
 cat "$work/cli.md"
 
 echo
-echo "## Peak memory of the running program"
+echo "## Peak memory of the running program $(load)"
+peak() { grep VmHWM "/proc/$vorn_pid/status" | awk '{print $2 / 1024 " MB"}'; }
 mkdir samples
 "$build/vorn-cli" sample samples >/dev/null
 "$build/vorn" samples/Avery.VRN >/dev/null 2>&1 &
 vorn_pid=$!
 window="$(xdotool search --sync --onlyvisible --name 'VORN v2.0' | head -n 1)"
 sleep 2
+# The tool bar's page buttons, then the graph page's Import button on a
+# 1920 x 1080 screen, and in its dialog the file's full name.
 for x in 137 162 187; do xdotool mousemove --window "$window" "$x" 34 click 1; sleep 0.5; done
-echo "after the four pages: $(grep VmHWM /proc/$vorn_pid/status | awk '{print $2 / 1024 " MB"}') peak resident"
+echo "after the four pages: $(peak) peak resident"
+for other in Brook Carter Dale; do
+  xdotool mousemove 1864 328 click 1
+  sleep 1.5
+  xdotool type --delay 5 "$PWD/samples/$other.VRN"
+  xdotool key Return
+  sleep 1.5
+done
+echo "after importing three comparison files on the graph page: $(peak) peak resident"
 kill "$vorn_pid"
 vorn_pid=""

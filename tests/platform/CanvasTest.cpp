@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <cmath>
 #include <limits>
 
@@ -280,6 +282,54 @@ TEST(QtCanvasTest, TextIsMeasuredInTheDevicesResolution) {
   EXPECT_EQ(a.TextHeight("X"), 30);
   EXPECT_NEAR(b.TextHeight("X"), 30 * 600 / 96, 6);
   EXPECT_NEAR(b.TextWidth("Satisfaction"), a.TextWidth("Satisfaction") * 600 / 96, 12);
+}
+
+// On screen texts and shapes are blended in from stored images of their ink;
+// a printed page must keep them as text and outlines.
+TEST(QtCanvasTest, OnAPrinterTextsAndShapesStayVectors) {
+  QBuffer pdf;
+  pdf.open(QIODevice::WriteOnly);
+  {
+    QPdfWriter writer(&pdf);
+    QPainter painter(&writer);
+    QtCanvas canvas(painter);
+    canvas.SetFont("Arial", 9, true);
+    canvas.TextOut(100, 100, "Satisfaction");
+    canvas.SetBrushColor(clSilver);
+    canvas.Polygon({{10, 10}, {200, 10}, {100, 200}});
+    canvas.RoundRect(300, 300, 400, 400, 100, 100);
+  }
+  EXPECT_TRUE(pdf.data().contains("/Font"));
+  EXPECT_FALSE(pdf.data().contains("/Subtype /Image"));
+}
+
+// The stored images are kept per text, font, colour and resolution: the
+// same text in another colour or on another device is drawn afresh.
+TEST(QtCanvasTest, AStoredTextImageServesOnlyItsOwnColourAndResolution) {
+  const auto render = [](TColor color, int dpi) {
+    QImage image(200, 60, QImage::Format_RGB32);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QtCanvas canvas(painter);
+    canvas.SetFont("Arial", 12, false);
+    canvas.SetFontColor(color);
+    canvas.SetBrushStyle(TBrushStyle::bsClear);
+    canvas.TextOut(5, 5, "Norm");
+    painter.end();
+    return image;
+  };
+  const QImage black = render(clBlack, 96);
+  const QImage red = render(clRed, 96);
+  EXPECT_EQ(render(clBlack, 96), black);
+  EXPECT_NE(red, black);
+  EXPECT_EQ(red.pixel(red.width() - 1, 0), qRgb(255, 255, 255));
+  bool reddish = false;
+  for (int y = 0; y < red.height(); ++y)
+    for (int x = 0; x < red.width(); ++x) reddish = reddish || (qRed(red.pixel(x, y)) > qGreen(red.pixel(x, y)) + 100);
+  EXPECT_TRUE(reddish);
+  EXPECT_NE(render(clBlack, 192), black);
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// Both views of the graph page and the printed page, rendered into images and
+// compared pixel for pixel with the stored reference images in reference/.
+// Faster drawing must not move a pixel. After a deliberate change to what is
+// drawn, run this test once with VORN_WRITE_REFERENCE_IMAGES=1 to store the new
+// images, and look at them before committing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QString>
+
+#include "core/Clock.h"
+#include "graphs/GrphData.h"
+#include "platform/QtCanvas.h"
+#include "platform/WorkArea.h"
+#include "report/ScorRept.h"
+#include "tests/support/ClinicFixture.h"
+
+namespace vorn {
+namespace {
+
+// The page at 150 dpi on letter paper.
+constexpr int PageDpi = 150;
+constexpr int PageW = 1275;
+constexpr int PageH = 1650;
+
+QString ReferencePath(const char* name) {
+  return QStringLiteral(VORN_REFERENCE_DIR "/%1.png").arg(QLatin1String(name));
+}
+
+// Empty when equal; otherwise how the images differ.
+std::string Difference(const QImage& expected, const QImage& actual) {
+  if (expected.size() != actual.size()) return "the sizes differ";
+  long long differing = 0;
+  QPoint first(-1, -1);
+  for (int y = 0; y < actual.height(); ++y) {
+    const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+    const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+    for (int x = 0; x < actual.width(); ++x) {
+      if ((e[x] & 0xFFFFFF) == (a[x] & 0xFFFFFF)) continue;
+      if (differing++ == 0) first = QPoint(x, y);
+    }
+  }
+  if (differing == 0) return {};
+  return std::to_string(differing) + " pixels differ, the first at (" + std::to_string(first.x()) + ", " +
+         std::to_string(first.y()) + ")";
+}
+
+void ExpectLikeReference(const char* name, const QImage& rendered) {
+  const QImage image = rendered.convertToFormat(QImage::Format_RGB32);
+  if (qEnvironmentVariableIntValue("VORN_WRITE_REFERENCE_IMAGES") == 1) {
+    ASSERT_TRUE(image.save(ReferencePath(name), "PNG", 0)) << "cannot write " << ReferencePath(name).toStdString();
+    return;
+  }
+  const QImage reference(ReferencePath(name));
+  ASSERT_FALSE(reference.isNull()) << "no reference image " << ReferencePath(name).toStdString();
+  const std::string difference = Difference(reference.convertToFormat(QImage::Format_RGB32), image);
+  if (difference.empty()) return;
+  const QString kept = QDir::temp().filePath(QStringLiteral("vorn-rendered-%1.png").arg(QLatin1String(name)));
+  image.save(kept);
+  ADD_FAILURE() << name << ": " << difference << "; the fresh render is " << kept.toStdString();
+}
+
+class ReferenceImageTest : public ::testing::Test {
+ protected:
+  ReferenceImageTest() {
+    SetTodayForTesting(CivilDate{2026, 3, 5});
+    test::LoadPatientWithThreeComparisons();
+  }
+  ~ReferenceImageTest() override {
+    ComparisonStore.Clear();
+    SetTodayForTesting(std::nullopt);
+    SetWorkAreaForTesting(std::nullopt);
+  }
+
+  // Two paints in a row, as the paint box makes them: the second starts from
+  // the canvas state the first left behind. The paint box is the work area
+  // less the button panel and the bars above and below.
+  QImage PaintView(int showItems, QSize workArea) {
+    SetWorkAreaForTesting(QRect(QPoint(0, 0), workArea));
+    const int w = workArea.width() - 114;
+    const int h = workArea.height() - 100;
+    TfmGraphData page(nullptr);
+    test::LoadPatientWithThreeComparisons();  // the page forgets comparisons when it is made
+    page.ShowItems = showItems;
+    TCanvasState state;
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int paint = 0; paint < 2; ++paint) {
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      page.PaintView(painter, w, h, state);
+    }
+    return image;
+  }
+};
+
+// On a 3840 x 2160 work area the texts are too large for the glyph cache and
+// are drawn as outlines.
+TEST_F(ReferenceImageTest, ScoresViewWithThreeComparisons) {
+  ExpectLikeReference("scores-view", PaintView(0, QSize(1920, 1080)));
+  ExpectLikeReference("scores-view-4k", PaintView(0, QSize(3840, 2160)));
+}
+
+TEST_F(ReferenceImageTest, ItemsViewWithThreeComparisons) {
+  ExpectLikeReference("items-view", PaintView(1, QSize(1920, 1080)));
+  ExpectLikeReference("items-view-4k", PaintView(1, QSize(3840, 2160)));
+}
+
+TEST_F(ReferenceImageTest, PrintedPageWithThreeComparisons) {
+  QImage image(PageW, PageH, QImage::Format_RGB32);
+  image.setDotsPerMeterX(qRound(PageDpi / 0.0254));
+  image.setDotsPerMeterY(qRound(PageDpi / 0.0254));
+  image.fill(Qt::white);
+  {
+    QPainter painter(&image);
+    QtCanvas canvas(painter);
+    TfmPrintReport report;
+    report.PrintPage(PaperSurface(canvas, PageW, PageH), "SMITH.VRN");
+  }
+  ExpectLikeReference("printed-page", image);
+}
+
+}  // namespace
+}  // namespace vorn
