@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "core/ClientRecord.h"
 #include "app/PageForm.h"
+#include "core/ClientRecord.h"
 
 class QCheckBox;
 class QComboBox;

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/Canvas.h"
 #include "app/PageForm.h"
+#include "platform/Canvas.h"
 
 class QPainter;
 class QPushButton;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 
+#include "app/AppState.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "graphs/Comparisons.h"
@@ -20,7 +21,6 @@
 #include "graphs/ScoreTable.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 

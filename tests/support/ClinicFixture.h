@@ -5,11 +5,11 @@
 
 #include <cstring>
 
+#include "app/AppState.h"
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "graphs/Comparisons.h"
-#include "app/AppState.h"
 
 namespace vorn::test {
 
