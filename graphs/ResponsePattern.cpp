@@ -5,10 +5,7 @@
 namespace vorn {
 
 const TResponsePatternValues ResponsePatternOnScreen = {
-    .Left = 0.65,
-    .Right = 0.96,
-    .Top = 0.09,
-    .Bottom = 0.36,
+    .Plot = {.Left = 0.65, .Right = 0.96, .Top = 0.09, .Bottom = 0.36},
     .FrameMargin = 0,
     .FrameFill = clSkyBlue,
     .TitleFontSize = 9,
@@ -18,10 +15,7 @@ const TResponsePatternValues ResponsePatternOnScreen = {
 };
 
 const TResponsePatternValues ResponsePatternOnPaper = {
-    .Left = 0.725,
-    .Right = 0.945,
-    .Top = 0.51,
-    .Bottom = 0.61,
+    .Plot = {.Left = 0.725, .Right = 0.945, .Top = 0.51, .Bottom = 0.61},
     .FrameMargin = 15,
     .FrameFill = clWhite,
     .TitleFontSize = 9,
@@ -39,19 +33,15 @@ const TResponsePatternValues& ValuesFor(const TSurface& surface) {
 }  // namespace
 
 int PatternColumnX(const TSurface& surface, int n) {
-  const TResponsePatternValues& v = ValuesFor(surface);
-  const int left = Trunc(surface.W * v.Left);
-  const int right = Trunc(surface.W * v.Right);
-  const float step = SingleStep(right - left, 1.0 / 15);
-  return Trunc(left + n * static_cast<double>(step)) - Trunc(step * 0.5);
+  const TPlotBox box = PlotBoxOf(surface, ValuesFor(surface).Plot);
+  const float step = SingleStep(box.Right - box.Left, 1.0 / 15);
+  return Trunc(box.Left + n * static_cast<double>(step)) - Trunc(step * 0.5);
 }
 
 int PatternLevelY(const TSurface& surface, int k) {
-  const TResponsePatternValues& v = ValuesFor(surface);
-  const int top = Trunc(surface.H * v.Top);
-  const int bottom = Trunc(surface.H * v.Bottom);
-  const float step = SingleStep(bottom - top, 1.0 / 7);
-  return Trunc(bottom - k * static_cast<double>(step));
+  const TPlotBox box = PlotBoxOf(surface, ValuesFor(surface).Plot);
+  const float step = SingleStep(box.Bottom - box.Top, 1.0 / 7);
+  return Trunc(box.Bottom - k * static_cast<double>(step));
 }
 
 int AnswerLevel(char answer) {
@@ -64,10 +54,8 @@ void DrawResponsePattern(const TSurface& surface, const TChartInputs& inputs) {
   Canvas& c = surface.C;
   const TClientRecord& record = inputs.Record;
 
-  const int left = Trunc(surface.W * v.Left);
-  const int right = Trunc(surface.W * v.Right);
-  const int top = Trunc(surface.H * v.Top);
-  const int bottom = Trunc(surface.H * v.Bottom);
+  const TPlotBox box = PlotBoxOf(surface, v.Plot);
+  const int left = box.Left, right = box.Right, top = box.Top, bottom = box.Bottom;
 
   c.SetFont("Arial", surface.FontSize(v.AxisFontSize), false);
   c.SetFontColor(clBlack);

@@ -7,8 +7,8 @@
 namespace vorn {
 
 struct TResponsePatternValues {
-  double Left, Right, Top, Bottom;  // fractions of W and H
-  int FrameMargin;                  // above and below the plot, in device units; 0: 0.6 of the height of "N"
+  TPlotFractions Plot;
+  int FrameMargin;  // above and below the plot, in device units; 0: 0.6 of the height of "N"
   TColor FrameFill;
   int TitleFontSize;  // bold; the turned caption has this size too
   int AxisFontSize;
