@@ -45,10 +45,20 @@ void BM_PaintScoresView4K(benchmark::State& state) {
 void BM_PaintItemsView4K(benchmark::State& state) {
   PaintView(state, 1, 3840, 2160);
 }
+// The yardstick of the 4K paints: only the background fill the window system
+// makes before each of them, which alone writes the whole 3726 x 2060 image.
+void BM_BackgroundFill4K(benchmark::State& state) {
+  QImage image(3840 - 114, 2160 - 100, QImage::Format_RGB32);
+  for (auto _ : state) {
+    image.fill(Qt::white);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+}
 BENCHMARK(BM_PaintScoresView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintItemsView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintScoresView4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintItemsView4K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackgroundFill4K)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,10 +3,14 @@
 #include <QGuiApplication>
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
 #include <QPolygon>
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <deque>
+#include <map>
 #include <unordered_map>
 #include <utility>
 
@@ -40,17 +44,49 @@ struct TInkImageStore {
   qsizetype Bytes = 0;
 };
 
-const QtCanvas::TInkImage& StoredInkImage(std::string key, const std::function<QtCanvas::TInkImage()>& render) {
+TInkImageStore& InkImages() {
   static TInkImageStore store;
-  if (auto found = store.Images.find(key); found != store.Images.end()) return found->second;
-  QtCanvas::TInkImage image = render();
+  return store;
+}
+
+const QtCanvas::TInkImage* FoundInkImage(const std::string& key) {
+  const auto found = InkImages().Images.find(key);
+  return found == InkImages().Images.end() ? nullptr : &found->second;
+}
+
+const QtCanvas::TInkImage& KeptInkImage(std::string key, QtCanvas::TInkImage image) {
+  TInkImageStore& store = InkImages();
   if (store.Bytes + image.Ink.sizeInBytes() > InkImageBudget) {
     store.Images.clear();
     store.Bytes = 0;
   }
   store.Bytes += image.Ink.sizeInBytes();
-  return store.Images.emplace(std::move(key), std::move(image)).first->second;
+  return store.Images.insert_or_assign(std::move(key), std::move(image)).first->second;
 }
+
+const QtCanvas::TInkImage& StoredInkImage(std::string key, const std::function<QtCanvas::TInkImage()>& render) {
+  if (const QtCanvas::TInkImage* found = FoundInkImage(key)) return *found;
+  return KeptInkImage(std::move(key), render());
+}
+
+// A font file's outlines at one pixel per font unit, where the shift FreeType
+// gives them shows undivided; one per file, since making it resets the shift.
+QtCanvas::TOutlineProbe& OutlineProbe(const QFont& font) {
+  static std::map<std::pair<QString, QString>, QtCanvas::TOutlineProbe> probes;
+  const QRawFont raw = QRawFont::fromFont(font);
+  auto [found, made] = probes.try_emplace({raw.familyName(), raw.styleName()});
+  if (made) {
+    found->second.Font = raw;
+    found->second.Font.setPixelSize(raw.unitsPerEm());
+    found->second.Glyph = found->second.Font.glyphIndexesForString(QStringLiteral("H")).value(0);
+  }
+  return found->second;
+}
+
+// Counts what may have made Qt load glyphs from a font file: every paint
+// (anything may have drawn in between), every text measured for the first
+// time, every text Qt lays out and draws.
+std::uint64_t GlyphLoads = 0;
 
 std::string TextImageKey(const TFont& font, int dpi, QRgb color, std::string_view text) {
   std::string key = "T" + font.Name;
@@ -93,6 +129,7 @@ QRect InkedRect(const QImage& image) {
 
 QtCanvas::QtCanvas(QPainter& painter, TCanvasState state)
     : Canvas(std::move(state)), Painter(painter), Dpi(DpiOf(*painter.device())) {
+  ++GlyphLoads;
   // Shapes are drawn pixel-exact, as the charts' geometry expects; text stays smooth.
   Painter.setRenderHint(QPainter::Antialiasing, false);
   Painter.setRenderHint(QPainter::TextAntialiasing, true);
@@ -127,13 +164,17 @@ QtCanvas::TMeasuredFont& QtCanvas::Measured() {
       std::find_if(fonts.begin(), fonts.end(), [&](const TMeasuredFont& f) { return f.Dpi == Dpi && f.Font == font; });
   if (found != fonts.end()) return *(Current = &*found);
   QFont qfont = ToQFont(font);
-  Current = &fonts.emplace_back(TMeasuredFont{font, Dpi, qfont, QFontMetrics(qfont, Painter.device()), {}});
+  Current =
+      &fonts.emplace_back(TMeasuredFont{font, Dpi, qfont, QFontMetrics(qfont, Painter.device()), {}, nullptr, {}, 0});
+  // Made before the font is first measured, which resets the shift anyway.
+  if (DrawsInkImages() && !DrawnFromGlyphCache(*Current)) Current->Probe = &OutlineProbe(qfont);
   return *Current;
 }
 
 int QtCanvas::Width(TMeasuredFont& font, std::string_view text) {
   if (auto found = font.Widths.find(text); found != font.Widths.end()) return found->second;
   const int width = font.Metrics.horizontalAdvance(ToQString(text));
+  ++GlyphLoads;
   font.Widths.emplace(std::string(text), width);
   return width;
 }
@@ -340,28 +381,86 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
     const QRect cell = font.Font.Turned ? QRect(x, y - width, height, width) : QRect(x, y, width, height);
     Painter.fillRect(cell, ToQColor(Brush().Color));
   }
-  if (!DrawsInkImages() || !DrawnFromGlyphCache(font)) {
+  if (!DrawsInkImages()) {
     DrawTextDirectly(font, x, y, text);
     return;
   }
   const QRgb color = ToQColor(font.Font.Color).rgba();
-  const TInkImage& image =
-      StoredInkImage(TextImageKey(font.Font, Dpi, color, text), [&] { return RenderTextImage(font, text, color); });
+  std::string key = TextImageKey(font.Font, Dpi, color, text);
+  if (!DrawnFromGlyphCache(font)) {
+    DrawOutlinedText(font, x, y, text, std::move(key));
+    return;
+  }
+  const TInkImage& image = StoredInkImage(std::move(key), [&] { return RenderTextImage(font, text, color); });
   if (!image.Ink.isNull()) Painter.drawImage(QPoint(x, y) + image.Offset, image.Ink);
 }
 
-void QtCanvas::DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text) {
-  UseFontOnPainter(font);
-  if (font.Font.Turned) {
-    // Turned text runs upward from its lower-left corner.
-    Painter.save();
-    Painter.translate(x, y);
-    Painter.rotate(-90);
-    Painter.drawText(0, font.Metrics.ascent(), ToQString(text));
-    Painter.restore();
+// Qt fills text too large for its glyph cache from outlines that FreeType
+// shifts by the sub-pixel offset of the last glyph it rendered from the same
+// font file, so such a text keeps an image for each shift it was drawn at.
+void QtCanvas::DrawOutlinedText(TMeasuredFont& font, int x, int y, std::string_view text, std::string key) {
+  // Measured first, as laying the text out would, so that nothing is loaded
+  // between reading the shift and drawing.
+  Width(font, text);
+  const std::optional<std::string> shift = OutlineShift(font, text);
+  if (!shift) {
+    DrawTextDirectly(font, x, y, text);
     return;
   }
-  Painter.drawText(x, y + font.Metrics.ascent(), ToQString(text));
+  // The outlines' curves are divided where they lie on the device, which may
+  // round a pixel otherwise elsewhere: the image is made in place and kept for it.
+  const QPoint at = Painter.deviceTransform().map(QPoint(x, y));
+  const std::string place = '@' + std::to_string(at.x()) + ',' + std::to_string(at.y()) + ':';
+  const TInkImage* image = FoundInkImage(*shift + place + key);
+  if (!image) {
+    TInkImage rendered = RenderTextImageInPlace(font, x, y, text, ToQColor(font.Font.Color).rgba());
+    // The shift the outlines were really drawn at.
+    const std::optional<std::string> drawnAt = OutlineShift(font, text);
+    if (!drawnAt) return;
+    image = &KeptInkImage(*drawnAt + place + key, std::move(rendered));
+  }
+  if (!image->Ink.isNull()) Painter.drawImage(QPoint(x, y) + image->Offset, image->Ink);
+}
+
+// The shift FreeType gives outlines of the font's file now, read from an
+// outline of the font's own (building one leaves the shift as it is); none
+// when a character of the text comes from another font.
+std::optional<std::string> QtCanvas::OutlineShift(TMeasuredFont& font, std::string_view text) {
+  if (!font.Probe) font.Probe = &OutlineProbe(font.Qt);
+  const TOutlineProbe& probe = *font.Probe;
+  const QString chars = ToQString(text);
+  if (probe.Glyph == 0 ||
+      !std::all_of(chars.begin(), chars.end(), [&](QChar c) { return probe.Font.supportsCharacter(c); })) {
+    return std::nullopt;
+  }
+  if (font.ShiftReadAt != GlyphLoads || font.Shift.empty()) {
+    const QPainterPath outline = probe.Font.pathForGlyph(probe.Glyph);
+    if (outline.elementCount() == 0) return std::nullopt;
+    const QPointF start = outline.elementAt(0);
+    font.Shift = "O" + std::to_string(std::bit_cast<std::uint64_t>(start.x())) + ',' +
+                 std::to_string(std::bit_cast<std::uint64_t>(start.y())) + ':';
+    font.ShiftReadAt = GlyphLoads;
+  }
+  return font.Shift;
+}
+
+void QtCanvas::DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text) {
+  ++GlyphLoads;
+  UseFontOnPainter(font);
+  DrawTextOn(Painter, font, x, y, text);
+}
+
+void QtCanvas::DrawTextOn(QPainter& painter, const TMeasuredFont& font, int x, int y, std::string_view text) {
+  if (font.Font.Turned) {
+    // Turned text runs upward from its lower-left corner.
+    painter.save();
+    painter.translate(x, y);
+    painter.rotate(-90);
+    painter.drawText(0, font.Metrics.ascent(), ToQString(text));
+    painter.restore();
+    return;
+  }
+  painter.drawText(x, y + font.Metrics.ascent(), ToQString(text));
 }
 
 // On a printer or a preview the text stays text; a scaled painter (a high
@@ -388,6 +487,7 @@ bool QtCanvas::DrawnFromGlyphCache(const TMeasuredFont& font) const {
 // painter would draw it at a whole-pixel offset, and cut to its ink.
 QtCanvas::TInkImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color) {
   const int width = Width(font, text);
+  ++GlyphLoads;
   const int height = font.Metrics.height();
   // Glyphs may reach past their cell: a margin of a cell's height all round.
   const int margin = height;
@@ -417,6 +517,43 @@ QtCanvas::TInkImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_v
   return TInkImage{canvas.copy(ink), ink.topLeft() - origin};
 }
 
+// The text drawn as the painter would draw it, on a white image reaching from
+// the device's origin to past the text, of which only the text's area is ever
+// touched; the ink of that area as in RenderTextImage.
+QtCanvas::TInkImage QtCanvas::RenderTextImageInPlace(TMeasuredFont& font, int x, int y, std::string_view text,
+                                                     QRgb color) {
+  const int width = Width(font, text);
+  const int height = font.Metrics.height();
+  ++GlyphLoads;
+  const QRect cell = font.Font.Turned ? QRect(x, y - width, height, width) : QRect(x, y, width, height);
+  const QTransform place = Painter.deviceTransform();
+  // Glyphs may reach past their cell: a margin of a cell's height all round.
+  const QRect area = place.mapRect(cell).adjusted(-height, -height, height, height) & QRect(0, 0, 1 << 16, 1 << 16);
+  if (area.isEmpty()) return {};
+  QImage canvas(area.right() + 1, area.bottom() + 1, QImage::Format_RGB32);
+  canvas.setDotsPerMeterX(qRound(Painter.device()->logicalDpiX() / 0.0254));
+  canvas.setDotsPerMeterY(qRound(Painter.device()->logicalDpiY() / 0.0254));
+  {
+    QPainter painter(&canvas);
+    painter.fillRect(area, Qt::white);
+    painter.setClipRect(area);
+    painter.setRenderHints(Painter.renderHints());
+    painter.setFont(font.Qt);
+    painter.setPen(Qt::black);
+    painter.setTransform(place);
+    DrawTextOn(painter, font, x, y, text);
+  }
+  QImage ink = canvas.copy(area);
+  for (int row = 0; row < ink.height(); ++row) {
+    auto* line = reinterpret_cast<QRgb*>(ink.scanLine(row));
+    for (int col = 0; col < ink.width(); ++col) line[col] = ByteMul(color, 255 - qBlue(line[col]));
+  }
+  ink.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  const QRect inked = InkedRect(ink);
+  if (inked.isNull()) return {};
+  return TInkImage{ink.copy(inked), area.topLeft() + inked.topLeft() - place.map(QPoint(x, y))};
+}
+
 void QtCanvas::TextRectWordBreak(const TRect& rect, std::string_view text) {
   DrawTextInRect(rect, text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
 }
@@ -430,6 +567,7 @@ void QtCanvas::DrawTextInRect(const TRect& rect, std::string_view text, int flag
   TMeasuredFont& font = Measured();
   const QRect box(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
   if (box.isEmpty()) return;
+  ++GlyphLoads;
   Painter.save();
   Painter.setClipRect(box, Qt::IntersectClip);
   Painter.setFont(font.Qt);

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPen>
+#include <QRawFont>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -43,12 +45,24 @@ class QtCanvas : public Canvas {
   // Paints switch among a few fonts many times and draw the same texts again
   // and again: each font is resolved and measured once per resolution, each
   // text measured once per font, and these last for the whole run.
+  // A font file's outlines, read for the shift FreeType gives them, and the
+  // glyph they are read from.
+  struct TOutlineProbe {
+    QRawFont Font;
+    quint32 Glyph = 0;
+  };
+
   struct TMeasuredFont {
     TFont Font;
     int Dpi = 0;
     QFont Qt;
     QFontMetrics Metrics;
     std::map<std::string, int, std::less<>> Widths;
+    // For text filled as outlines: its font file's probe, and the shift
+    // its outlines had when last read.
+    TOutlineProbe* Probe = nullptr;
+    std::string Shift;
+    std::uint64_t ShiftReadAt = 0;
   };
 
   // A text or a shape as the painter draws it, kept as an image of its ink:
@@ -83,6 +97,10 @@ class QtCanvas : public Canvas {
   bool DrawnFromGlyphCache(const TMeasuredFont& font) const;
   TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
   void DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text);
+  static void DrawTextOn(QPainter& painter, const TMeasuredFont& font, int x, int y, std::string_view text);
+  TInkImage RenderTextImageInPlace(TMeasuredFont& font, int x, int y, std::string_view text, QRgb color);
+  void DrawOutlinedText(TMeasuredFont& font, int x, int y, std::string_view text, std::string key);
+  std::optional<std::string> OutlineShift(TMeasuredFont& font, std::string_view text);
   // Draws a shape within `box` through its stored image when the painter
   // allows; `draw` draws it on a painter, shifted by the point it is given.
   // `key` names the shape relative to the box, with the pen and the brush.

@@ -332,5 +332,48 @@ TEST(QtCanvasTest, AStoredTextImageServesOnlyItsOwnColourAndResolution) {
   EXPECT_NE(render(clBlack, 192), black);
 }
 
+// Text too large for Qt's glyph cache is filled from outlines that FreeType
+// shifts by the sub-pixel offset of the last glyph Qt rendered from the same
+// font file; its stored images must follow, wherever the text stands.
+TEST(QtCanvasTest, LargeTextLooksAsQtDrawsItWhateverWasDrawnBefore) {
+  const TFont large{"Arial", 60, false, clBlack, false};
+  const char* text = "Satisfaction 4.25";
+  const auto blank = [] {
+    QImage image(800, 240, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+  };
+  for (int shiftingSize : {11, 12, 13, 14, 12}) {
+    {
+      QImage scratch = blank();
+      QPainter painter(&scratch);
+      QFont small = QtCanvas::ToQFont(large);
+      small.setPixelSize(shiftingSize);
+      painter.setFont(small);
+      painter.drawText(3, 20, "Sample Wqgy");
+    }
+    for (const QPoint at : {QPoint(7, 5), QPoint(20, 100)}) {
+      QImage byCanvas = blank();
+      {
+        QPainter painter(&byCanvas);
+        QtCanvas canvas(painter);
+        canvas.AssignFont(large);
+        canvas.SetBrushStyle(TBrushStyle::bsClear);
+        canvas.TextOut(at.x(), at.y(), text);
+      }
+      QImage byQt = blank();
+      {
+        QPainter painter(&byQt);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setRenderHint(QPainter::TextAntialiasing, true);
+        const QFont font = QtCanvas::ToQFont(large);
+        painter.setFont(font);
+        painter.drawText(at.x(), at.y() + QFontMetrics(font, &byQt).ascent(), text);
+      }
+      EXPECT_EQ(byCanvas, byQt) << "after text of " << shiftingSize << " pixels, at " << at.x() << ", " << at.y();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorn
