@@ -79,15 +79,33 @@ frame_rect() {
   fi
   echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
 }
-check_inside_work_area() {
+# Where the window stands against the work area: "inside" when the frame lies
+# within it and covers it (less what the window manager may round away).
+window_place() {
   local ax ay aw ah fx fy fw fh
   read -r ax ay aw ah < <(work_area)
   read -r fx fy fw fh < <(frame_rect "$1")
-  echo "work area $ax,$ay ${aw}x$ah; window with frame $fx,$fy ${fw}x$fh"
-  [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] && [ $((fx + fw)) -le $((ax + aw)) ] && [ $((fy + fh)) -le $((ay + ah)) ] ||
-    fail "the window, frame included, is not inside the work area"
-  # It covers the work area, less what the window manager may round away.
-  [ "$fw" -ge $((aw - 2)) ] && [ "$fh" -ge $((ah - 2)) ] || fail "the window does not cover the work area"
+  echo "work area $ax,$ay ${aw}x$ah; window with frame $fx,$fy ${fw}x$fh" >"$work/place"
+  if ! { [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] && [ $((fx + fw)) -le $((ax + aw)) ] &&
+    [ $((fy + fh)) -le $((ay + ah)) ]; }; then
+    echo "the window, frame included, is not inside the work area"
+  elif ! { [ "$fw" -ge $((aw - 2)) ] && [ "$fh" -ge $((ah - 2)) ]; }; then
+    echo "the window does not cover the work area"
+  else
+    echo inside
+  fi
+}
+# On a loaded machine the window manager may still be placing the window:
+# look again for a while before calling it wrong.
+check_inside_work_area() {
+  local place=""
+  for _ in $(seq 50); do
+    place="$(window_place "$1")"
+    [ "$place" = inside ] && break
+    sleep 0.2
+  done
+  cat "$work/place"
+  [ "$place" = inside ] || fail "$place"
 }
 
 # A new patient's file: "QT", the test date, binaural use, fifteen blank answers.
@@ -113,6 +131,10 @@ echo "main window $window: $(xdotool getwindowname "$window")"
 # The splash goes once the main window is up and 1.5 s have passed; by then
 # the window manager has framed the window.
 sleep 2
+for _ in $(seq 25); do
+  xdotool search --onlyvisible --name '^Splash Screen$' >/dev/null 2>&1 || break
+  sleep 0.2
+done
 if xdotool search --onlyvisible --name '^Splash Screen$' >/dev/null 2>&1; then fail "splash still showing"; fi
 check_inside_work_area "$window"
 
