@@ -77,19 +77,22 @@ frame_rect() {
   if xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; then
     read -r l r t b < <(xprop -id "$1" _NET_FRAME_EXTENTS | sed 's/.*= //; s/,//g')
   fi
-  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))
+  echo $((x - l)) $((y - t)) $((w + l + r)) $((h + t + b)) "$l"
 }
 # Where the window stands against the work area: "inside" when the frame lies
 # within it and covers it (less what the window manager may round away).
 window_place() {
-  local ax ay aw ah fx fy fw fh
+  local ax ay aw ah fx fy fw fh border
   read -r ax ay aw ah < <(work_area)
-  read -r fx fy fw fh < <(frame_rect "$1")
-  echo "work area $ax,$ay ${aw}x$ah; window with frame $fx,$fy ${fw}x$fh" >"$work/place"
+  read -r fx fy fw fh border < <(frame_rect "$1")
+  echo "work area $ax,$ay ${aw}x$ah; window with frame $fx,$fy ${fw}x$fh (border $border)" >"$work/place"
+  # A window manager that maximises a window may push its thin border just
+  # past the work area's edges; the window itself, title bar included, stays in.
+  ax=$((ax - border)) ay=$((ay - border)) aw=$((aw + 2 * border)) ah=$((ah + 2 * border))
   if ! { [ "$fx" -ge "$ax" ] && [ "$fy" -ge "$ay" ] && [ $((fx + fw)) -le $((ax + aw)) ] &&
     [ $((fy + fh)) -le $((ay + ah)) ]; }; then
     echo "the window, frame included, is not inside the work area"
-  elif ! { [ "$fw" -ge $((aw - 2)) ] && [ "$fh" -ge $((ah - 2)) ]; }; then
+  elif ! { [ "$fw" -ge $((aw - 2 * border - 2)) ] && [ "$fh" -ge $((ah - 2 * border - 2)) ]; }; then
     echo "the window does not cover the work area"
   else
     echo inside
