@@ -1,11 +1,70 @@
 #include "platform/PrintSpooler.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 
 namespace vorn {
 namespace {
+
+// The print service's client library is loaded when the first job is sent,
+// not at start-up: with its encryption and Kerberos libraries it would keep
+// over 3 MB resident in every session, most of which never prints.
+#define VORN_CUPS_FUNCTIONS \
+  F(cupsAddOption)          \
+  F(cupsCancelJob2)         \
+  F(cupsDoRequest)          \
+  F(cupsEncodeOptions2)     \
+  F(cupsEncryption)         \
+  F(cupsFinishDocument)     \
+  F(cupsFreeOptions)        \
+  F(cupsLastError)          \
+  F(cupsLastErrorString)    \
+  F(cupsServer)             \
+  F(cupsStartDocument)      \
+  F(cupsUser)               \
+  F(cupsWriteRequestData)   \
+  F(httpAssembleURIf)       \
+  F(httpClose)              \
+  F(httpConnect2)           \
+  F(ippAddString)           \
+  F(ippDelete)              \
+  F(ippFindAttribute)       \
+  F(ippGetInteger)          \
+  F(ippNewRequest)          \
+  F(ippPort)
+
+struct TCupsLibrary {
+#define F(name) decltype(&::name) name = nullptr;
+  VORN_CUPS_FUNCTIONS
+#undef F
+  std::string Failure;
+};
+
+TCupsLibrary LoadCups() {
+  TCupsLibrary cups;
+  // Kept loaded for the rest of the run, as a library linked at start-up is.
+  void* library = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* reason = dlerror();
+    cups.Failure = reason ? reason : "libcups.so.2";
+    return cups;
+  }
+#define F(name)                                                           \
+  cups.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name)); \
+  if (!cups.name && cups.Failure.empty()) cups.Failure = "libcups.so.2 has no " #name;
+  VORN_CUPS_FUNCTIONS
+#undef F
+  return cups;
+}
+
+const TCupsLibrary& Cups() {
+  static const TCupsLibrary cups = LoadCups();
+  if (!cups.Failure.empty())
+    throw EPrintError("the print service's client library cannot be loaded (" + cups.Failure + ").");
+  return cups;
+}
 
 std::string Quoted(const QString& printer) {
   return "\"" + printer.toStdString() + "\"";
@@ -13,8 +72,8 @@ std::string Quoted(const QString& printer) {
 
 // The service's last answer in the user's words.
 std::string LastErrorInWords(const QString& printer) {
-  const std::string detail = cupsLastErrorString() ? cupsLastErrorString() : "";
-  switch (cupsLastError()) {
+  const std::string detail = Cups().cupsLastErrorString() ? Cups().cupsLastErrorString() : "";
+  switch (Cups().cupsLastError()) {
     case IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS:
       return "the printer " + Quoted(printer) + " is not accepting jobs.";
     case IPP_STATUS_ERROR_NOT_FOUND:
@@ -35,13 +94,14 @@ std::string LastErrorInWords(const QString& printer) {
 class TConnection {
  public:
   TConnection() {
-    Http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, 30000, nullptr);
+    Http = Cups().httpConnect2(Cups().cupsServer(), Cups().ippPort(), nullptr, AF_UNSPEC, Cups().cupsEncryption(), 1,
+                               30000, nullptr);
     if (!Http) {
-      const std::string reason = cupsLastErrorString() ? cupsLastErrorString() : "no connection";
+      const std::string reason = Cups().cupsLastErrorString() ? Cups().cupsLastErrorString() : "no connection";
       throw EPrintError("the print service cannot be reached (" + reason + ").");
     }
   }
-  ~TConnection() { httpClose(Http); }
+  ~TConnection() { Cups().httpClose(Http); }
   TConnection(const TConnection&) = delete;
   TConnection& operator=(const TConnection&) = delete;
 
@@ -58,23 +118,23 @@ class TJob {
   }
   ~TJob() {
     // A job that did not complete is taken back, so that no half document prints.
-    if (Id != 0 && !Done) cupsCancelJob2(Service.Http, Name.c_str(), Id, 0);
+    if (Id != 0 && !Done) Cups().cupsCancelJob2(Service.Http, Name.c_str(), Id, 0);
   }
   TJob(const TJob&) = delete;
   TJob& operator=(const TJob&) = delete;
 
   void Send(const QByteArray& pdf) {
-    if (cupsStartDocument(Service.Http, Name.c_str(), Id, nullptr, CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
+    if (Cups().cupsStartDocument(Service.Http, Name.c_str(), Id, nullptr, CUPS_FORMAT_PDF, 1) != HTTP_STATUS_CONTINUE)
       throw EPrintError(LastErrorInWords(Printer));
     constexpr qsizetype chunk = 64 * 1024;
     for (qsizetype done = 0; done < pdf.size(); done += chunk) {
       const auto size = static_cast<size_t>(std::min(chunk, pdf.size() - done));
-      if (cupsWriteRequestData(Service.Http, pdf.constData() + done, size) != HTTP_STATUS_CONTINUE) {
-        cupsFinishDocument(Service.Http, Name.c_str());
+      if (Cups().cupsWriteRequestData(Service.Http, pdf.constData() + done, size) != HTTP_STATUS_CONTINUE) {
+        Cups().cupsFinishDocument(Service.Http, Name.c_str());
         throw EPrintError(LastErrorInWords(Printer));
       }
     }
-    if (cupsFinishDocument(Service.Http, Name.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
+    if (Cups().cupsFinishDocument(Service.Http, Name.c_str()) > IPP_STATUS_OK_EVENTS_COMPLETE)
       throw EPrintError(LastErrorInWords(Printer));
     Done = true;
   }
@@ -85,22 +145,23 @@ class TJob {
   int CreateJob(const TJobOptions& options) {
     cups_option_t* list = nullptr;
     int count = 0;
-    for (const auto& [name, value] : options) count = cupsAddOption(name.c_str(), value.c_str(), count, &list);
+    for (const auto& [name, value] : options) count = Cups().cupsAddOption(name.c_str(), value.c_str(), count, &list);
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
-                     Name.c_str());
-    ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-    cupsEncodeOptions2(request, count, list, IPP_TAG_OPERATION);
-    cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
-    cupsFreeOptions(count, list);
-    ipp_t* response = cupsDoRequest(Service.Http, request, "/");
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
+                            "/printers/%s", Name.c_str());
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_CREATE_JOB);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
+    Cups().cupsEncodeOptions2(request, count, list, IPP_TAG_OPERATION);
+    Cups().cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
+    Cups().cupsFreeOptions(count, list);
+    ipp_t* response = Cups().cupsDoRequest(Service.Http, request, "/");
     int id = 0;
-    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
-      if (ipp_attribute_t* job = ippFindAttribute(response, "job-id", IPP_TAG_INTEGER)) id = ippGetInteger(job, 0);
+    if (Cups().cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE) {
+      if (ipp_attribute_t* job = Cups().ippFindAttribute(response, "job-id", IPP_TAG_INTEGER))
+        id = Cups().ippGetInteger(job, 0);
     }
-    ippDelete(response);
+    Cups().ippDelete(response);
     return id;
   }
 
