@@ -11,29 +11,17 @@
 #include <QToolButton>
 #include <chrono>
 
+#include "app/PageForm.h"
 #include "entry/ClntEdit.h"
 #include "entry/Page1.h"
 #include "entry/QEntry1.h"
 #include "graphs/GrphData.h"
 #include "shell/Forms.h"
-#include "app/PageForm.h"
 #include "shell/WinMain.h"
 #include "tests/support/ClinicFixture.h"
+#include "tests/support/PaintCounter.h"
 
 namespace {
-
-// Counts the paints a widget receives.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int Paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++Paints;
-    return false;
-  }
-};
 
 struct TPageButton {
   const char* Name;
@@ -52,7 +40,7 @@ const TPageButton PageButtons[4] = {
 void PressAndWaitForPaint(int index) {
   vorn::TPageForm* page = PageButtons[index].Page();
   if (page->Showing()) return;
-  PaintCounter counter(page);
+  vorn::test::PaintCounter counter(page);
   vorn::fmWinMain->findChild<QToolButton*>(PageButtons[index].Name)->click();
   while (counter.Paints == 0) QApplication::processEvents(QEventLoop::AllEvents);
 }

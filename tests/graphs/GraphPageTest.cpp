@@ -21,12 +21,14 @@
 #include "graphs/ScoreTable.h"
 #include "platform/RecordingCanvas.h"
 #include "platform/WorkArea.h"
+#include "tests/support/PaintCounter.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 
 namespace vorn {
 namespace {
 
+using test::PaintCounter;
 using test::ScriptedDialogsScope;
 using test::TempDir;
 
@@ -39,19 +41,6 @@ TClientRecord Answered(const char* answers, int omitCost = 0) {
   ScoreRecord(record);
   return record;
 }
-
-// Counts the paints of a widget.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-  int Paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) ++Paints;
-    return false;
-  }
-};
 
 class GraphPageTest : public ::testing::Test {
  protected:
