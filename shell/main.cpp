@@ -22,7 +22,7 @@ int RunProgram() {
   vorn::fmSplashScreen->show();
   vorn::fmSplashScreen->repaint();
   QApplication::setApplicationName("VORN");
-  vorn::CreateForms();
+  vorn::CreateFormsForStartUp();
   vorn::QuitAfterFirstPaintIfAsked(vorn::fmWinMain);
   vorn::fmWinMain->show();
   // Over the middle of the main window until it ends, also on a desktop that
