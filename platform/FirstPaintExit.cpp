@@ -11,10 +11,10 @@ namespace {
 
 class FirstPaintWatcher : public QObject {
  public:
-  using QObject::QObject;
+  explicit FirstPaintWatcher(QWidget* window) : QObject(window), Window(window) {}
 
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && !Seen) {
+    if (watched == Window && event->type() == QEvent::Paint && !Seen) {
       Seen = true;
       // Once this paint has reached the display. The process ends at once, so
       // that what is measured is the start-up alone, not the shutdown.
@@ -24,6 +24,7 @@ class FirstPaintWatcher : public QObject {
   }
 
  private:
+  QWidget* Window;
   bool Seen = false;
 };
 
@@ -31,7 +32,9 @@ class FirstPaintWatcher : public QObject {
 
 void QuitAfterFirstPaintIfAsked(QWidget* window) {
   if (qEnvironmentVariableIsEmpty("VORN_QUIT_AFTER_FIRST_PAINT")) return;
-  window->installEventFilter(new FirstPaintWatcher(window));
+  // On the application: the filter installed last is asked first, so the end
+  // is queued before any work the program itself queues after its first paint.
+  qApp->installEventFilter(new FirstPaintWatcher(window));
 }
 
 }  // namespace vorn

@@ -1,6 +1,10 @@
 #include "shell/Forms.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGridLayout>
+#include <QPointer>
+#include <QTimer>
 
 #include "entry/ClntEdit.h"
 #include "entry/Page1.h"
@@ -22,19 +26,87 @@ Page* CreatePage() {
   return page;
 }
 
+// What the user can do that may reach a form: every input, a drop, a close.
+bool IsUserAction(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::Close:
+    case QEvent::TouchBegin:
+    case QEvent::TabletPress:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Until the later forms are made: queues them after the main window's first
+// paint, and makes them at once before any user action is delivered.
+class TLaterFormsTrigger : public QObject {
+ public:
+  using QObject::QObject;
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (IsUserAction(event->type())) {
+      CreateLaterForms();
+    } else if (watched == fmWinMain && event->type() == QEvent::Paint && !Queued) {
+      Queued = true;
+      QTimer::singleShot(0, fmWinMain, &CreateLaterForms);
+    }
+    return false;
+  }
+
+ private:
+  bool Queued = false;
+};
+
+QPointer<TLaterFormsTrigger> Trigger;
+
+void CreateFirstForms() {
+  fmWinMain = new TfmWinMain();
+  fmClientInfo = CreatePage<TfmClientInfo>();
+}
+
 }  // namespace
 
-void CreateForms() {
-  fmWinMain = new TfmWinMain();
+void CreateLaterForms() {
+  if (Trigger) {
+    qApp->removeEventFilter(Trigger);
+    Trigger->deleteLater();
+    Trigger = nullptr;
+  }
+  if (fmGraphData) return;
   fmAboutScreen = new TfmAboutScreen(fmWinMain);
-  fmClientInfo = CreatePage<TfmClientInfo>();
   fmBatchEntry = CreatePage<TfmBatchEntry>();
   fmClientEdit = CreatePage<TfmClientEdit>();
   fmGraphData = CreatePage<TfmGraphData>();
   fmPrintReport = new TfmPrintReport();
 }
 
+void CreateForms() {
+  CreateFirstForms();
+  CreateLaterForms();
+}
+
+void CreateFormsForStartUp() {
+  if (!CommandLineArgument.isEmpty()) return CreateForms();
+  CreateFirstForms();
+  Trigger = new TLaterFormsTrigger(fmWinMain);
+  qApp->installEventFilter(Trigger);
+}
+
 void DestroyForms() {
+  delete Trigger;
   delete fmPrintReport;
   delete fmWinMain;  // owns the pages
   fmPrintReport = nullptr;

@@ -1,11 +1,23 @@
-// Forms: the program's forms, made once at start and kept for the whole run.
+// Forms: the program's forms, made once and kept for the whole run.
 #pragma once
 
 namespace vorn {
 
-// Creates every form once, in the program's order: the main window, the about
-// box, the four pages and the report form.
+// Creates every form at once, in the program's order: the main window, the
+// about box, the four pages and the report form.
 void CreateForms();
+
+// Start-up: the main window and its first page now; the about box, the other
+// three pages and the report form just after the main window's first paint,
+// so that it is not kept waiting for them. Should the user press a key or a
+// button, drop a file, or close a window before then, they are made first, so
+// nothing can find one missing. With a file named on the command line every
+// form is made at once, as opening it needs them.
+void CreateFormsForStartUp();
+
+// Makes the forms CreateFormsForStartUp leaves for later, if not yet made.
+void CreateLaterForms();
+
 void DestroyForms();
 
 }  // namespace vorn

@@ -7,6 +7,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FirstPaintExit.h"
+#include "platform/FontConfigWarmUp.h"
 #include "platform/SingleInstance.h"
 #include "shell/Forms.h"
 #include "shell/Splash.h"
@@ -21,7 +22,7 @@ int RunProgram() {
   vorn::fmSplashScreen->show();
   vorn::fmSplashScreen->repaint();
   QApplication::setApplicationName("VORN");
-  vorn::CreateForms();
+  vorn::CreateFormsForStartUp();
   vorn::QuitAfterFirstPaintIfAsked(vorn::fmWinMain);
   vorn::fmWinMain->show();
   // Over the middle of the main window until it ends, also on a desktop that
@@ -35,7 +36,11 @@ int RunProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The font configuration is read while Qt connects to the display; the
+  // splash's first text waits for it.
+  vorn::TFontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
+  fontConfig.Wait();
   vorn::TSingleInstanceLock instance("VORN2Mutex");
   if (instance.CannotLock()) {
     QString text = QString(

@@ -1,0 +1,64 @@
+// The forms that the main window's first paint does not need are made just
+// after it, or at once when the user acts first.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QToolButton>
+
+#include "entry/ClntEdit.h"
+#include "entry/Page1.h"
+#include "entry/QEntry1.h"
+#include "graphs/GrphData.h"
+#include "report/ScorRept.h"
+#include "shell/About.h"
+#include "shell/Forms.h"
+#include "shell/WinMain.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace vorn::test {
+namespace {
+
+bool LaterFormsMade() {
+  return fmAboutScreen && fmBatchEntry && fmClientEdit && fmGraphData && fmPrintReport;
+}
+
+bool NoLaterFormMade() {
+  return !fmAboutScreen && !fmBatchEntry && !fmClientEdit && !fmGraphData && !fmPrintReport;
+}
+
+TEST_F(ShellTest, TheOtherFormsAreMadeJustAfterTheFirstPaint) {
+  CreateFormsForStartUp();
+  fmWinMain->show();
+  EXPECT_TRUE(NoLaterFormMade());
+  EXPECT_TRUE(fmClientInfo->Showing());
+  ASSERT_TRUE(QTest::qWaitFor(LaterFormsMade, 5000));
+  EXPECT_TRUE(fmClientInfo->Showing());
+  EXPECT_FALSE(fmBatchEntry->Showing() || fmClientEdit->Showing() || fmGraphData->Showing());
+  EXPECT_EQ(fmGraphData->parentWidget(), fmWinMain->PageArea());
+}
+
+TEST_F(ShellTest, AUserActionBeforeTheFirstPaintFindsEveryForm) {
+  CreateFormsForStartUp();
+  fmWinMain->show();
+  ASSERT_TRUE(NoLaterFormMade());
+  QTest::mouseClick(fmWinMain->findChild<QToolButton*>("DataEntryButton"), Qt::LeftButton);
+  ASSERT_TRUE(LaterFormsMade());
+  EXPECT_TRUE(fmBatchEntry->Showing());
+  EXPECT_FALSE(fmClientInfo->Showing());
+}
+
+TEST_F(ShellTest, AKeyBeforeTheFirstPaintFindsEveryForm) {
+  CreateFormsForStartUp();
+  fmWinMain->show();
+  QTest::keyClick(fmClientInfo->findChild<QWidget*>("EditLastName"), Qt::Key_A);
+  EXPECT_TRUE(LaterFormsMade());
+}
+
+TEST_F(ShellTest, AFileOnTheCommandLineHasEveryFormMadeAtOnce) {
+  CommandLineArgument = Path("Missing.VRN");
+  CreateFormsForStartUp();
+  EXPECT_TRUE(LaterFormsMade());
+}
+
+}  // namespace
+}  // namespace vorn::test
