@@ -62,6 +62,20 @@ XML
 fi
 
 # The work area as x y width height: the window manager's, or the whole screen.
+# The visible window of PID whose title is exactly NAME, once it is there. A
+# search by title alone has been seen to hand back another window of the same
+# program, so each one found is checked again by its title.
+find_window() { # pid name
+  local deadline=$((SECONDS + 60)) id
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    for id in $(xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
+      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ] && { echo "$id"; return 0; }
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
 work_area() {
   if [ -n "$wm" ]; then
     xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4
@@ -128,7 +142,7 @@ patient="$work/smith.VRN"
 cd "$work"
 "$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
 vorn_pid=$!
-window="$(timeout 60 xdotool search --sync --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' | head -n 1)" || fail "no main window"
+window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no main window"
 echo "main window $window: $(xdotool getwindowname "$window")"
 
 # The splash goes once the main window is up and 1.5 s have passed; by then
@@ -222,9 +236,9 @@ grep -q '^DataPath=' "$work/VORN2.INI" || fail "settings file not written"
 cp "$patient" "$work/saved.VRN"
 "$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
 vorn_pid=$!
-timeout 60 xdotool search --sync --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' >/dev/null || fail "no window on reopening"
+window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window on reopening"
 sleep 2  # the splash has gone and the window is framed
-window="$(xdotool search --onlyvisible --pid "$vorn_pid" --name 'VORN v2.0 - SMITH.VRN' | head -n 1)"
+window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window on reopening"
 check_inside_work_area "$window"
 press alt+x 2>/dev/null || true
 wait_for_end
