@@ -25,7 +25,7 @@ void PaintView(benchmark::State& state, int showItems, int workAreaW, int workAr
   QImage image(w, h, QImage::Format_RGB32);
   vorn::TCanvasState canvasState;
   for (auto _ : state) {
-    image.fill(Qt::white);  // what the window system does before a repaint
+    // The paint box is opaque: the window system fills nothing before it.
     QPainter painter(&image);
     page.PaintView(painter, w, h, canvasState);
     painter.end();

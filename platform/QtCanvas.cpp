@@ -136,6 +136,56 @@ QtCanvas::QtCanvas(QPainter& painter, TCanvasState state)
   Painter.setBackgroundMode(Qt::TransparentMode);
 }
 
+QtCanvas::~QtCanvas() {
+  PaintRemainingBackground();
+}
+
+void QtCanvas::PaintBackground(TColor color) {
+  const QRect device(0, 0, Painter.device()->width(), Painter.device()->height());
+  // The background's pixels are only known where the canvas knows where each
+  // drawing lands on the device.
+  if (!DrawsInkImages() || Painter.worldTransform().type() != QTransform::TxNone) {
+    Painter.fillRect(device, ToQColor(color));
+    return;
+  }
+  Background = ToQColor(color);
+  Unpainted = QRegion(device);
+}
+
+void QtCanvas::PaintBackgroundUnder(const QRect& area) {
+  if (!Background || !Unpainted.intersects(area)) return;
+  const QRegion under = Unpainted.intersected(area);
+  for (const QRect& rect : under) Painter.fillRect(rect, *Background);
+  Unpainted -= under;
+}
+
+void QtCanvas::FillOpaque(const QRect& rect, const QColor& color) {
+  if (!Background || !Unpainted.intersects(rect)) {
+    Painter.fillRect(rect, color);
+  } else if (color == *Background) {
+    // What is still to be background becomes this colour anyway.
+    for (const QRect& part : QRegion(rect).subtracted(Unpainted)) Painter.fillRect(part, color);
+  } else {
+    Painter.fillRect(rect, color);
+    Unpainted -= rect;
+  }
+}
+
+void QtCanvas::PaintRemainingBackground() {
+  if (!Background) return;
+  if (Painter.isActive()) {
+    for (const QRect& rect : Unpainted) Painter.fillRect(rect, *Background);
+  }
+  Background.reset();
+  Unpainted = QRegion();
+}
+
+void QtCanvas::DrawInkImage(QPoint at, const QImage& ink) {
+  if (ink.isNull()) return;
+  PaintBackgroundUnder(QRect(at, ink.size()));
+  Painter.drawImage(at, ink);
+}
+
 QColor QtCanvas::ToQColor(TColor color) {
   if (color == clWindowText) {
     return qGuiApp ? QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText) : QColor(Qt::black);
@@ -224,11 +274,15 @@ std::string QtCanvas::PenAndBrushKey() const {
          (solid ? std::to_string(ToQColor(Brush().Color).rgba()) : std::string("clear")) + ':';
 }
 
+// A shape within `box` with room for the pen's width and its caps all round.
+QRect QtCanvas::PenReach(const QRect& box) const {
+  const int margin = std::max(1, Pen().Width) + 2;
+  return box.adjusted(-margin, -margin, margin, margin);
+}
+
 bool QtCanvas::DrawnAsInkImage(std::string key, QRect box, const std::function<void(QPainter&, QPoint)>& draw) {
   if (!DrawsInkImages() || Painter.testRenderHint(QPainter::Antialiasing)) return false;
-  // Room for the pen's width and its caps all round.
-  const int margin = std::max(1, Pen().Width) + 2;
-  const QRect area = box.adjusted(-margin, -margin, margin, margin);
+  const QRect area = PenReach(box);
   // Shapes reaching off the device, or larger than a tenth of it, are drawn
   // directly: their images would be large and seldom used again.
   const QRect device(0, 0, Painter.device()->width(), Painter.device()->height());
@@ -248,7 +302,7 @@ bool QtCanvas::DrawnAsInkImage(std::string key, QRect box, const std::function<v
     if (ink.isNull()) return TInkImage{};
     return TInkImage{canvas.copy(ink), ink.topLeft()};
   });
-  if (!image.Ink.isNull()) Painter.drawImage(area.topLeft() + image.Offset, image.Ink);
+  DrawInkImage(area.topLeft() + image.Offset, image.Ink);
   return true;
 }
 
@@ -260,13 +314,14 @@ void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   ApplyBrush();
   if (x2 - x1 == 1 || y2 - y1 == 1) {
     // Nothing inside: the outline alone covers the cells.
-    Painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Pen().Color));
+    FillOpaque(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Pen().Color));
     return;
   }
   if (SolidHairline()) {
     FillOutline(x1, y1, x2, y2);
     return;
   }
+  PaintBackgroundUnder(PenReach(QRect(x1, y1, x2 - x1, y2 - y1)));
   Painter.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
 }
 
@@ -280,18 +335,18 @@ bool QtCanvas::SolidHairline() const {
 // pixels the rasteriser covers for a one-pixel outline of x1..x2-1, y1..y2-1.
 void QtCanvas::FillOutline(int x1, int y1, int x2, int y2) {
   if (Brush().Style == TBrushStyle::bsSolid && x2 - x1 > 2 && y2 - y1 > 2) {
-    Painter.fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), ToQColor(Brush().Color));
+    FillOpaque(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), ToQColor(Brush().Color));
   }
   const QColor pen = ToQColor(Pen().Color);
-  Painter.fillRect(QRect(x1, y1, x2 - x1, 1), pen);
-  Painter.fillRect(QRect(x1, y2 - 1, x2 - x1, 1), pen);
-  Painter.fillRect(QRect(x1, y1 + 1, 1, y2 - y1 - 2), pen);
-  Painter.fillRect(QRect(x2 - 1, y1 + 1, 1, y2 - y1 - 2), pen);
+  FillOpaque(QRect(x1, y1, x2 - x1, 1), pen);
+  FillOpaque(QRect(x1, y2 - 1, x2 - x1, 1), pen);
+  FillOpaque(QRect(x1, y1 + 1, 1, y2 - y1 - 2), pen);
+  FillOpaque(QRect(x2 - 1, y1 + 1, 1, y2 - y1 - 2), pen);
 }
 
 void QtCanvas::FillRect(int x1, int y1, int x2, int y2) {
   if (Brush().Style != TBrushStyle::bsSolid || x2 <= x1 || y2 <= y1) return;
-  Painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush().Color));
+  FillOpaque(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush().Color));
 }
 
 void QtCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
@@ -312,6 +367,7 @@ void QtCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
   const std::string key = "R" + PenAndBrushKey() + std::to_string(x2 - x1) + ',' + std::to_string(y2 - y1) + ',' +
                           std::to_string(w) + ',' + std::to_string(h);
   if (DrawnAsInkImage(key, QRect(QPoint(x1, y1), QPoint(x2, y2)), draw)) return;
+  PaintBackgroundUnder(PenReach(QRect(QPoint(x1, y1), QPoint(x2, y2))));
   ApplyPen();
   ApplyBrush();
   draw(Painter, QPoint());
@@ -334,6 +390,7 @@ void QtCanvas::Polygon(std::span<const TPoint> points) {
   };
   auto [key, box] = PointsKey('P', points);
   if (DrawnAsInkImage(std::move(key), box, draw)) return;
+  PaintBackgroundUnder(PenReach(box));
   ApplyPen();
   ApplyBrush();
   draw(Painter, QPoint());
@@ -348,6 +405,7 @@ void QtCanvas::Polyline(std::span<const TPoint> points) {
   };
   auto [key, box] = PointsKey('L', points);
   if (DrawnAsInkImage(std::move(key), box, draw)) return;
+  PaintBackgroundUnder(PenReach(box));
   ApplyPen();
   Painter.drawPolyline(polyline);
 }
@@ -360,6 +418,7 @@ void QtCanvas::DrawLine(TPoint from, TPoint to) {
   };
   auto [key, box] = PointsKey('l', ends);
   if (DrawnAsInkImage(std::move(key), box, draw)) return;
+  PaintBackgroundUnder(PenReach(box));
   ApplyPen();
   draw(Painter, QPoint());
 }
@@ -379,7 +438,7 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
     const int width = Width(font, text);
     const int height = font.Metrics.height();
     const QRect cell = font.Font.Turned ? QRect(x, y - width, height, width) : QRect(x, y, width, height);
-    Painter.fillRect(cell, ToQColor(Brush().Color));
+    FillOpaque(cell, ToQColor(Brush().Color));
   }
   if (!DrawsInkImages()) {
     DrawTextDirectly(font, x, y, text);
@@ -392,7 +451,7 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
     return;
   }
   const TInkImage& image = StoredInkImage(std::move(key), [&] { return RenderTextImage(font, text, color); });
-  if (!image.Ink.isNull()) Painter.drawImage(QPoint(x, y) + image.Offset, image.Ink);
+  DrawInkImage(QPoint(x, y) + image.Offset, image.Ink);
 }
 
 // Qt fills text too large for its glyph cache from outlines that FreeType
@@ -419,7 +478,7 @@ void QtCanvas::DrawOutlinedText(TMeasuredFont& font, int x, int y, std::string_v
     if (!drawnAt) return;
     image = &KeptInkImage(*drawnAt + place + key, std::move(rendered));
   }
-  if (!image->Ink.isNull()) Painter.drawImage(QPoint(x, y) + image->Offset, image->Ink);
+  DrawInkImage(QPoint(x, y) + image->Offset, image->Ink);
 }
 
 // The shift FreeType gives outlines of the font's file now, read from an
@@ -444,7 +503,17 @@ std::optional<std::string> QtCanvas::OutlineShift(TMeasuredFont& font, std::stri
   return font.Shift;
 }
 
+// The text's cell, and a margin of a cell's height all round for glyphs
+// reaching past it.
+QRect QtCanvas::TextReach(TMeasuredFont& font, int x, int y, std::string_view text) {
+  const int width = Width(font, text);
+  const int height = font.Metrics.height();
+  const QRect cell = font.Font.Turned ? QRect(x, y - width, height, width) : QRect(x, y, width, height);
+  return cell.adjusted(-height, -height, height, height);
+}
+
 void QtCanvas::DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text) {
+  PaintBackgroundUnder(TextReach(font, x, y, text));
   ++GlyphLoads;
   UseFontOnPainter(font);
   DrawTextOn(Painter, font, x, y, text);
@@ -568,6 +637,7 @@ void QtCanvas::DrawTextInRect(const TRect& rect, std::string_view text, int flag
   const QRect box(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
   if (box.isEmpty()) return;
   ++GlyphLoads;
+  PaintBackgroundUnder(box);
   Painter.save();
   Painter.setClipRect(box, Qt::IntersectClip);
   Painter.setFont(font.Qt);

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPen>
 #include <QRawFont>
+#include <QRegion>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -24,6 +25,15 @@ namespace vorn {
 class QtCanvas : public Canvas {
  public:
   explicit QtCanvas(QPainter& painter, TCanvasState state = {});
+  // Paints what remains of the background (see PaintBackground).
+  ~QtCanvas() override;
+
+  // For a device that holds nothing yet, as an opaque widget's paint finds
+  // it: the canvas paints `color` under whatever is drawn, only where the
+  // drawing does not cover the pixel with a fill of its own, and in the rest
+  // when it is done. The same pixels as filling the device first, each
+  // written about once: at large sizes a paint is mostly writing memory.
+  void PaintBackground(TColor color);
 
   int TextWidth(std::string_view text) override;
   int TextHeight(std::string_view text) override;
@@ -94,6 +104,12 @@ class QtCanvas : public Canvas {
   void UseFontOnPainter(const TMeasuredFont& font);
 
   bool DrawsInkImages() const;
+  // Before drawing what blends with the pixels under it, within `area`.
+  void PaintBackgroundUnder(const QRect& area);
+  // A fill of an opaque colour, leaving what is to be background to the background.
+  void FillOpaque(const QRect& rect, const QColor& color);
+  void PaintRemainingBackground();
+  void DrawInkImage(QPoint at, const QImage& ink);
   bool DrawnFromGlyphCache(const TMeasuredFont& font) const;
   TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
   void DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text);
@@ -105,6 +121,8 @@ class QtCanvas : public Canvas {
   // allows; `draw` draws it on a painter, shifted by the point it is given.
   // `key` names the shape relative to the box, with the pen and the brush.
   bool DrawnAsInkImage(std::string key, QRect box, const std::function<void(QPainter&, QPoint)>& draw);
+  QRect PenReach(const QRect& box) const;
+  QRect TextReach(TMeasuredFont& font, int x, int y, std::string_view text);
   std::string PenAndBrushKey() const;
   std::pair<std::string, QRect> PointsKey(char kind, std::span<const TPoint> points) const;
 
@@ -112,6 +130,8 @@ class QtCanvas : public Canvas {
   int Dpi = 0;                       // the device's resolution
   TMeasuredFont* Current = nullptr;  // valid while Current->Font == Font()
   std::optional<TFont> PainterFont;  // the font last set on the painter
+  std::optional<QColor> Background;  // while some of it is still to be painted
+  QRegion Unpainted;                 // where nothing has been drawn yet
 };
 
 // The screen surface of a widget of size w x h: font sizes follow the work area.

@@ -76,7 +76,9 @@ class ReferenceImageTest : public ::testing::Test {
 
   // Two paints in a row, as the paint box makes them: the second starts from
   // the canvas state the first left behind. The paint box is the work area
-  // less the button panel and the bars above and below.
+  // less the button panel and the bars above and below; it is opaque, so each
+  // paint starts on whatever the window holds (here a colour the charts never
+  // use) and must paint every pixel.
   QImage PaintView(int showItems, QSize workArea) {
     SetWorkAreaForTesting(QRect(QPoint(0, 0), workArea));
     const int w = workArea.width() - 114;
@@ -87,7 +89,7 @@ class ReferenceImageTest : public ::testing::Test {
     TCanvasState state;
     QImage image(w, h, QImage::Format_RGB32);
     for (int paint = 0; paint < 2; ++paint) {
-      image.fill(Qt::white);
+      image.fill(QColor(1, 2, 3));
       QPainter painter(&image);
       page.PaintView(painter, w, h, state);
     }
