@@ -1,6 +1,7 @@
 #include "platform/QtCanvas.h"
 
 #include <QGuiApplication>
+#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -15,6 +16,10 @@
 #include <utility>
 
 #include "platform/WorkArea.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vorn {
 namespace {
@@ -125,6 +130,30 @@ QRect InkedRect(const QImage& image) {
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Large fills on a large image are written past the caches: nothing reads
+// them back soon, and the image does not fit the caches anyway, so that a
+// paint is mostly writing memory. A smaller image is better kept in them.
+constexpr qint64 StreamedFillPixels = 1 << 16;
+constexpr qsizetype StreamedImageBytes = 16 << 20;
+
+// One row of `width` pixels of `value`, whole cache lines with streaming
+// stores, which need not read the lines first.
+void StreamRow(quint32* row, int width, quint32 value) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x < width && (reinterpret_cast<quintptr>(row + x) & 63) != 0; ++x) row[x] = value;
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  for (; x + 16 <= width; x += 16) {
+    auto* line = reinterpret_cast<__m128i*>(row + x);
+    _mm_stream_si128(line, v);
+    _mm_stream_si128(line + 1, v);
+    _mm_stream_si128(line + 2, v);
+    _mm_stream_si128(line + 3, v);
+  }
+#endif
+  std::fill(row + x, row + width, value);
+}
+
 }  // namespace
 
 QtCanvas::QtCanvas(QPainter& painter, TCanvasState state)
@@ -143,8 +172,10 @@ QtCanvas::~QtCanvas() {
 void QtCanvas::PaintBackground(TColor color) {
   const QRect device(0, 0, Painter.device()->width(), Painter.device()->height());
   // The background's pixels are only known where the canvas knows where each
-  // drawing lands on the device.
-  if (!DrawsInkImages() || Painter.worldTransform().type() != QTransform::TxNone) {
+  // drawing lands on the device. On a device the caches hold, filling it
+  // first costs less than working out where not to.
+  if (!DrawsInkImages() || Painter.worldTransform().type() != QTransform::TxNone ||
+      qint64(device.width()) * device.height() * 4 < StreamedImageBytes) {
     Painter.fillRect(device, ToQColor(color));
     return;
   }
@@ -161,20 +192,59 @@ void QtCanvas::PaintBackgroundUnder(const QRect& area) {
 
 void QtCanvas::FillOpaque(const QRect& rect, const QColor& color) {
   if (!Background || !Unpainted.intersects(rect)) {
-    Painter.fillRect(rect, color);
+    Fill(rect, color);
   } else if (color == *Background) {
     // What is still to be background becomes this colour anyway.
-    for (const QRect& part : QRegion(rect).subtracted(Unpainted)) Painter.fillRect(part, color);
+    for (const QRect& part : QRegion(rect).subtracted(Unpainted)) Fill(part, color);
   } else {
-    Painter.fillRect(rect, color);
+    Fill(rect, color);
     Unpainted -= rect;
   }
+}
+
+void QtCanvas::Fill(const QRect& rect, const QColor& color) {
+  if (qint64(rect.width()) * rect.height() < StreamedFillPixels || !Streamed(rect, color))
+    Painter.fillRect(rect, color);
+}
+
+// A large fill written straight into the image the painter paints on (a
+// window's is one), within the clip the window system gives the paint: the
+// same pixels as the painter's fill of an opaque colour. False where the
+// painter's device, clip or format leave it to the painter.
+bool QtCanvas::Streamed(const QRect& rect, const QColor& color) {
+  QPaintEngine* engine = Painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster || Painter.hasClipping() || !DrawsInkImages()) return false;
+  QPaintDevice* target = engine->paintDevice();
+  if (!target || target->devType() != QInternal::Image) return false;
+  auto& image = *static_cast<QImage*>(target);
+  const QImage::Format format = image.format();
+  if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
+       format != QImage::Format_ARGB32) ||
+      image.sizeInBytes() < StreamedImageBytes) {
+    return false;
+  }
+  const QRect area = Painter.deviceTransform().mapRect(rect) & image.rect();
+  const QRegion systemClip = engine->systemClip();  // empty when there is none
+  const QRegion parts = systemClip.isEmpty() ? QRegion(area) : systemClip.intersected(area);
+  const quint32 value = color.rgba();
+  // The painter's own image: written where the painter writes, without detaching it.
+  auto* bits = const_cast<uchar*>(image.constBits());
+  for (const QRect& part : parts) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      StreamRow(reinterpret_cast<quint32*>(bits + qsizetype(y) * image.bytesPerLine()) + part.left(), part.width(),
+                value);
+    }
+  }
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+  return true;
 }
 
 void QtCanvas::PaintRemainingBackground() {
   if (!Background) return;
   if (Painter.isActive()) {
-    for (const QRect& rect : Unpainted) Painter.fillRect(rect, *Background);
+    for (const QRect& rect : Unpainted) Fill(rect, *Background);
   }
   Background.reset();
   Unpainted = QRegion();

@@ -109,6 +109,8 @@ class QtCanvas : public Canvas {
   // A fill of an opaque colour, leaving what is to be background to the background.
   void FillOpaque(const QRect& rect, const QColor& color);
   void PaintRemainingBackground();
+  void Fill(const QRect& rect, const QColor& color);
+  bool Streamed(const QRect& rect, const QColor& color);
   void DrawInkImage(QPoint at, const QImage& ink);
   bool DrawnFromGlyphCache(const TMeasuredFont& font) const;
   TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
