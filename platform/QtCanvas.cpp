@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -252,8 +253,44 @@ void QtCanvas::PaintRemainingBackground() {
 
 void QtCanvas::DrawInkImage(QPoint at, const QImage& ink) {
   if (ink.isNull()) return;
-  PaintBackgroundUnder(QRect(at, ink.size()));
+  const QRect area(at, ink.size());
+  if (const QImage* composed = InkOverUnpainted(area, ink)) {
+    Painter.drawImage(at, *composed);
+    Unpainted -= area;
+    return;
+  }
+  PaintBackgroundUnder(area);
   Painter.drawImage(at, ink);
+}
+
+// Where nothing is painted yet, an ink image over the background as blending
+// it there gives, made once by the same blending on an image of the device's
+// format: copied, it writes each pixel once instead of a fill and a blend.
+const QImage* QtCanvas::InkOverUnpainted(const QRect& area, const QImage& ink) {
+  if (!Background || !QRegion(area).subtracted(Unpainted).isEmpty()) return nullptr;
+  const QPaintEngine* engine = Painter.paintEngine();
+  const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+  if (!target || target->devType() != QInternal::Image) return nullptr;
+  const QImage::Format format = static_cast<const QImage*>(target)->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return nullptr;
+  static std::map<std::tuple<qint64, QRgb, int>, QImage> composedImages;
+  static qsizetype composedBytes = 0;
+  const auto key = std::make_tuple(ink.cacheKey(), Background->rgba(), static_cast<int>(format));
+  if (const auto found = composedImages.find(key); found != composedImages.end()) return &found->second;
+  QImage composed(ink.size(), format);
+  composed.fill(*Background);
+  {
+    QPainter painter(&composed);
+    painter.drawImage(0, 0, ink);
+  }
+  // Opaque throughout, so that the painter copies it.
+  composed.reinterpretAsFormat(QImage::Format_RGB32);
+  if (composedBytes + composed.sizeInBytes() > InkImageBudget) {
+    composedImages.clear();
+    composedBytes = 0;
+  }
+  composedBytes += composed.sizeInBytes();
+  return &composedImages.emplace(key, std::move(composed)).first->second;
 }
 
 QColor QtCanvas::ToQColor(TColor color) {

@@ -112,6 +112,7 @@ class QtCanvas : public Canvas {
   void Fill(const QRect& rect, const QColor& color);
   bool Streamed(const QRect& rect, const QColor& color);
   void DrawInkImage(QPoint at, const QImage& ink);
+  const QImage* InkOverUnpainted(const QRect& area, const QImage& ink);
   bool DrawnFromGlyphCache(const TMeasuredFont& font) const;
   TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
   void DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text);
