@@ -133,8 +133,10 @@ QRect InkedRect(const QImage& image) {
 
 // Large fills on a large image are written past the caches: nothing reads
 // them back soon, and the image does not fit the caches anyway, so that a
-// paint is mostly writing memory. A smaller image is better kept in them.
-constexpr qint64 StreamedFillPixels = 1 << 16;
+// paint is mostly writing memory. A smaller image is better kept in them, and
+// so is a smaller fill, which text is often drawn on next. What remains of
+// the background at the end is written past the caches whatever its parts' size.
+constexpr qint64 StreamedBackgroundPixels = 1 << 10;
 constexpr qsizetype StreamedImageBytes = 16 << 20;
 
 // One row of `width` pixels of `value`, whole cache lines with streaming
@@ -203,9 +205,8 @@ void QtCanvas::FillOpaque(const QRect& rect, const QColor& color) {
   }
 }
 
-void QtCanvas::Fill(const QRect& rect, const QColor& color) {
-  if (qint64(rect.width()) * rect.height() < StreamedFillPixels || !Streamed(rect, color))
-    Painter.fillRect(rect, color);
+void QtCanvas::Fill(const QRect& rect, const QColor& color, qint64 streamedFrom) {
+  if (qint64(rect.width()) * rect.height() < streamedFrom || !Streamed(rect, color)) Painter.fillRect(rect, color);
 }
 
 // A large fill written straight into the image the painter paints on (a
@@ -245,7 +246,7 @@ bool QtCanvas::Streamed(const QRect& rect, const QColor& color) {
 void QtCanvas::PaintRemainingBackground() {
   if (!Background) return;
   if (Painter.isActive()) {
-    for (const QRect& rect : Unpainted) Fill(rect, *Background);
+    for (const QRect& rect : Unpainted) Fill(rect, *Background, StreamedBackgroundPixels);
   }
   Background.reset();
   Unpainted = QRegion();

@@ -24,6 +24,9 @@ namespace vorn {
 
 class QtCanvas : public Canvas {
  public:
+  // Fills of at least this many pixels on a large image are written past the caches.
+  static constexpr qint64 StreamedFillPixels = 1 << 16;
+
   explicit QtCanvas(QPainter& painter, TCanvasState state = {});
   // Paints what remains of the background (see PaintBackground).
   ~QtCanvas() override;
@@ -109,7 +112,7 @@ class QtCanvas : public Canvas {
   // A fill of an opaque colour, leaving what is to be background to the background.
   void FillOpaque(const QRect& rect, const QColor& color);
   void PaintRemainingBackground();
-  void Fill(const QRect& rect, const QColor& color);
+  void Fill(const QRect& rect, const QColor& color, qint64 streamedFrom = StreamedFillPixels);
   bool Streamed(const QRect& rect, const QColor& color);
   void DrawInkImage(QPoint at, const QImage& ink);
   const QImage* InkOverUnpainted(const QRect& area, const QImage& ink);
