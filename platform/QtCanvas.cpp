@@ -60,13 +60,20 @@ const QtCanvas::TInkImage* FoundInkImage(const std::string& key) {
   return found == InkImages().Images.end() ? nullptr : &found->second;
 }
 
+qsizetype BytesOf(const QtCanvas::TInkImage& image) {
+  qsizetype bytes = image.Ink.sizeInBytes();
+  for (const auto& strip : image.Strips) bytes += strip.second.sizeInBytes();
+  return bytes;
+}
+
 const QtCanvas::TInkImage& KeptInkImage(std::string key, QtCanvas::TInkImage image) {
   TInkImageStore& store = InkImages();
-  if (store.Bytes + image.Ink.sizeInBytes() > InkImageBudget) {
+  const qsizetype bytes = BytesOf(image);
+  if (store.Bytes + bytes > InkImageBudget) {
     store.Images.clear();
     store.Bytes = 0;
   }
-  store.Bytes += image.Ink.sizeInBytes();
+  store.Bytes += bytes;
   return store.Images.insert_or_assign(std::move(key), std::move(image)).first->second;
 }
 
@@ -129,6 +136,32 @@ QRect InkedRect(const QImage& image) {
     }
   }
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// Ink images this large are looked at for strips of this many rows.
+constexpr qint64 StripsFromPixels = 1 << 16;
+constexpr int StripRows = 16;
+
+// The ink of `canvas`, its top-left at `offset`, as one image or, where that
+// holds less than half as many pixels, as strips.
+QtCanvas::TInkImage InkOf(const QImage& canvas, QPoint offset) {
+  const QRect ink = InkedRect(canvas);
+  if (ink.isNull()) return {};
+  QtCanvas::TInkImage image{canvas.copy(ink), offset + ink.topLeft(), {}};
+  const qint64 pixels = qint64(ink.width()) * ink.height();
+  if (pixels < StripsFromPixels) return image;
+  std::vector<std::pair<QPoint, QImage>> strips;
+  qint64 stripPixels = 0;
+  for (int top = ink.top(); top <= ink.bottom(); top += StripRows) {
+    const QRect rows(ink.left(), top, ink.width(), std::min(StripRows, ink.bottom() + 1 - top));
+    const QImage strip = canvas.copy(rows);
+    const QRect inked = InkedRect(strip);
+    if (inked.isNull()) continue;
+    stripPixels += qint64(inked.width()) * inked.height();
+    strips.emplace_back(offset + rows.topLeft() + inked.topLeft(), strip.copy(inked));
+  }
+  if (stripPixels * 2 > pixels) return image;
+  return QtCanvas::TInkImage{QImage(), image.Offset, std::move(strips)};
 }
 
 // Large fills on a large image are written past the caches: nothing reads
@@ -406,12 +439,15 @@ bool QtCanvas::DrawnAsInkImage(std::string key, QRect box, const std::function<v
       painter.setBrush(BrushInForce());
       draw(painter, -area.topLeft());
     }
-    const QRect ink = InkedRect(canvas);
-    if (ink.isNull()) return TInkImage{};
-    return TInkImage{canvas.copy(ink), ink.topLeft()};
+    return InkOf(canvas, QPoint());
   });
-  DrawInkImage(area.topLeft() + image.Offset, image.Ink);
+  DrawInk(area.topLeft(), image);
   return true;
+}
+
+void QtCanvas::DrawInk(QPoint at, const TInkImage& image) {
+  DrawInkImage(at + image.Offset, image.Ink);
+  for (const auto& [offset, strip] : image.Strips) DrawInkImage(at + offset, strip);
 }
 
 void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -691,7 +727,7 @@ QtCanvas::TInkImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_v
   canvas.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   const QRect ink = InkedRect(canvas);
   if (ink.isNull()) return {};
-  return TInkImage{canvas.copy(ink), ink.topLeft() - origin};
+  return TInkImage{canvas.copy(ink), ink.topLeft() - origin, {}};
 }
 
 // The text drawn as the painter would draw it, on a white image reaching from
@@ -728,7 +764,7 @@ QtCanvas::TInkImage QtCanvas::RenderTextImageInPlace(TMeasuredFont& font, int x,
   ink.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   const QRect inked = InkedRect(ink);
   if (inked.isNull()) return {};
-  return TInkImage{ink.copy(inked), area.topLeft() + inked.topLeft() - place.map(QPoint(x, y))};
+  return TInkImage{ink.copy(inked), area.topLeft() + inked.topLeft() - place.map(QPoint(x, y)), {}};
 }
 
 void QtCanvas::TextRectWordBreak(const TRect& rect, std::string_view text) {

@@ -15,6 +15,8 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -87,6 +89,9 @@ class QtCanvas : public Canvas {
   struct TInkImage {
     QImage Ink;     // premultiplied; null when nothing is drawn
     QPoint Offset;  // of the image's top-left from the point it is drawn for
+    // A thin shape across a large box, a profile line, mostly empty: kept
+    // instead as strips of rows, each cut to its own ink (offsets as Offset).
+    std::vector<std::pair<QPoint, QImage>> Strips;
   };
 
  protected:
@@ -115,6 +120,7 @@ class QtCanvas : public Canvas {
   void Fill(const QRect& rect, const QColor& color, qint64 streamedFrom = StreamedFillPixels);
   bool Streamed(const QRect& rect, const QColor& color);
   void DrawInkImage(QPoint at, const QImage& ink);
+  void DrawInk(QPoint at, const TInkImage& image);
   const QImage* InkOverUnpainted(const QRect& area, const QImage& ink);
   bool DrawnFromGlyphCache(const TMeasuredFont& font) const;
   TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
