@@ -170,6 +170,11 @@ QtCanvas::TInkImage InkOf(const QImage& canvas, QPoint offset) {
 // so is a smaller fill, which text is often drawn on next. What remains of
 // the background at the end is written past the caches whatever its parts' size.
 constexpr qint64 StreamedBackgroundPixels = 1 << 10;
+
+// A fill this large is remembered as known pixels until this many things
+// have been drawn over it.
+constexpr qint64 SolidFromPixels = 1 << 14;
+constexpr std::size_t SolidDrawnOverLimit = 64;
 constexpr qsizetype StreamedImageBytes = 16 << 20;
 
 // One row of `width` pixels of `value`, whole cache lines with streaming
@@ -220,6 +225,7 @@ void QtCanvas::PaintBackground(TColor color) {
 }
 
 void QtCanvas::PaintBackgroundUnder(const QRect& area) {
+  DrawnOverSolid(area);
   if (!Background || !Unpainted.intersects(area)) return;
   const QRegion under = Unpainted.intersected(area);
   for (const QRect& rect : under) Painter.fillRect(rect, *Background);
@@ -227,6 +233,33 @@ void QtCanvas::PaintBackgroundUnder(const QRect& area) {
 }
 
 void QtCanvas::FillOpaque(const QRect& rect, const QColor& color) {
+  if (SolidColourOf(rect) == color) return;  // nothing to change
+  FillOpaqueOnce(rect, color);
+  if (qint64(rect.width()) * rect.height() >= SolidFromPixels && !Painter.hasClipping()) {
+    Solid = TSolidArea{rect, color, {}};
+  } else {
+    DrawnOverSolid(rect);
+  }
+}
+
+std::optional<QColor> QtCanvas::SolidColourOf(const QRect& area) const {
+  if (!Solid || !Solid->Rect.contains(area)) return std::nullopt;
+  for (const QRect& drawn : Solid->DrawnOver) {
+    if (drawn.intersects(area)) return std::nullopt;
+  }
+  return Solid->Color;
+}
+
+void QtCanvas::DrawnOverSolid(const QRect& area) {
+  if (!Solid || !Solid->Rect.intersects(area)) return;
+  if (Solid->DrawnOver.size() == SolidDrawnOverLimit) {
+    Solid.reset();
+    return;
+  }
+  Solid->DrawnOver.push_back(area);
+}
+
+void QtCanvas::FillOpaqueOnce(const QRect& rect, const QColor& color) {
   if (!Background || !Unpainted.intersects(rect)) {
     Fill(rect, color);
   } else if (color == *Background) {
@@ -288,20 +321,25 @@ void QtCanvas::PaintRemainingBackground() {
 void QtCanvas::DrawInkImage(QPoint at, const QImage& ink) {
   if (ink.isNull()) return;
   const QRect area(at, ink.size());
-  if (const QImage* composed = InkOverUnpainted(area, ink)) {
+  if (const QImage* composed = InkOverKnownColour(area, ink)) {
     Painter.drawImage(at, *composed);
-    Unpainted -= area;
+    if (Background) Unpainted -= area;
+    DrawnOverSolid(area);
     return;
   }
   PaintBackgroundUnder(area);
   Painter.drawImage(at, ink);
 }
 
-// Where nothing is painted yet, an ink image over the background as blending
-// it there gives, made once by the same blending on an image of the device's
-// format: copied, it writes each pixel once instead of a fill and a blend.
-const QImage* QtCanvas::InkOverUnpainted(const QRect& area, const QImage& ink) {
-  if (!Background || !QRegion(area).subtracted(Unpainted).isEmpty()) return nullptr;
+// Where every pixel is known to be one colour (the background not painted
+// yet, or the last large fill not drawn over there), an ink image over that
+// colour as blending it there gives, made once by the same blending on an
+// image of the device's format: copied, it writes each pixel once, without
+// reading them, or filling them first.
+const QImage* QtCanvas::InkOverKnownColour(const QRect& area, const QImage& ink) {
+  std::optional<QColor> under = SolidColourOf(area);
+  if (!under && Background && QRegion(area).subtracted(Unpainted).isEmpty()) under = Background;
+  if (!under) return nullptr;
   const QPaintEngine* engine = Painter.paintEngine();
   const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
   if (!target || target->devType() != QInternal::Image) return nullptr;
@@ -309,10 +347,10 @@ const QImage* QtCanvas::InkOverUnpainted(const QRect& area, const QImage& ink) {
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return nullptr;
   static std::map<std::tuple<qint64, QRgb, int>, QImage> composedImages;
   static qsizetype composedBytes = 0;
-  const auto key = std::make_tuple(ink.cacheKey(), Background->rgba(), static_cast<int>(format));
+  const auto key = std::make_tuple(ink.cacheKey(), under->rgba(), static_cast<int>(format));
   if (const auto found = composedImages.find(key); found != composedImages.end()) return &found->second;
   QImage composed(ink.size(), format);
-  composed.fill(*Background);
+  composed.fill(*under);
   {
     QPainter painter(&composed);
     painter.drawImage(0, 0, ink);

@@ -121,7 +121,11 @@ class QtCanvas : public Canvas {
   bool Streamed(const QRect& rect, const QColor& color);
   void DrawInkImage(QPoint at, const QImage& ink);
   void DrawInk(QPoint at, const TInkImage& image);
-  const QImage* InkOverUnpainted(const QRect& area, const QImage& ink);
+  const QImage* InkOverKnownColour(const QRect& area, const QImage& ink);
+  void FillOpaqueOnce(const QRect& rect, const QColor& color);
+  // The colour every pixel of `area` is known to have from the last large fill.
+  std::optional<QColor> SolidColourOf(const QRect& area) const;
+  void DrawnOverSolid(const QRect& area);
   bool DrawnFromGlyphCache(const TMeasuredFont& font) const;
   TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
   void DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text);
@@ -144,6 +148,14 @@ class QtCanvas : public Canvas {
   std::optional<TFont> PainterFont;  // the font last set on the painter
   std::optional<QColor> Background;  // while some of it is still to be painted
   QRegion Unpainted;                 // where nothing has been drawn yet
+  // The last large fill and what has been drawn over it since: within it and
+  // clear of those, every pixel is its colour.
+  struct TSolidArea {
+    QRect Rect;
+    QColor Color;
+    std::vector<QRect> DrawnOver;
+  };
+  std::optional<TSolidArea> Solid;
 };
 
 // The screen surface of a widget of size w x h: font sizes follow the work area.
