@@ -393,8 +393,7 @@ QtCanvas::TMeasuredFont& QtCanvas::Measured() {
       std::find_if(fonts.begin(), fonts.end(), [&](const TMeasuredFont& f) { return f.Dpi == Dpi && f.Font == font; });
   if (found != fonts.end()) return *(Current = &*found);
   QFont qfont = ToQFont(font);
-  Current =
-      &fonts.emplace_back(TMeasuredFont{font, Dpi, qfont, QFontMetrics(qfont, Painter.device()), {}, nullptr, {}, 0});
+  Current = &fonts.emplace_back(TMeasuredFont{font, Dpi, qfont, QFontMetrics(qfont, Painter.device()), {}, nullptr});
   // Made before the font is first measured, which resets the shift anyway.
   if (DrawsInkImages() && !DrawnFromGlyphCache(*Current)) Current->Probe = &OutlineProbe(qfont);
   return *Current;
@@ -668,21 +667,21 @@ void QtCanvas::DrawOutlinedText(TMeasuredFont& font, int x, int y, std::string_v
 // when a character of the text comes from another font.
 std::optional<std::string> QtCanvas::OutlineShift(TMeasuredFont& font, std::string_view text) {
   if (!font.Probe) font.Probe = &OutlineProbe(font.Qt);
-  const TOutlineProbe& probe = *font.Probe;
+  TOutlineProbe& probe = *font.Probe;
   const QString chars = ToQString(text);
   if (probe.Glyph == 0 ||
       !std::all_of(chars.begin(), chars.end(), [&](QChar c) { return probe.Font.supportsCharacter(c); })) {
     return std::nullopt;
   }
-  if (font.ShiftReadAt != GlyphLoads || font.Shift.empty()) {
+  if (probe.ShiftReadAt != GlyphLoads || probe.Shift.empty()) {
     const QPainterPath outline = probe.Font.pathForGlyph(probe.Glyph);
     if (outline.elementCount() == 0) return std::nullopt;
     const QPointF start = outline.elementAt(0);
-    font.Shift = "O" + std::to_string(std::bit_cast<std::uint64_t>(start.x())) + ',' +
-                 std::to_string(std::bit_cast<std::uint64_t>(start.y())) + ':';
-    font.ShiftReadAt = GlyphLoads;
+    probe.Shift = "O" + std::to_string(std::bit_cast<std::uint64_t>(start.x())) + ',' +
+                  std::to_string(std::bit_cast<std::uint64_t>(start.y())) + ':';
+    probe.ShiftReadAt = GlyphLoads;
   }
-  return font.Shift;
+  return probe.Shift;
 }
 
 // The text's cell, and a margin of a cell's height all round for glyphs

@@ -60,11 +60,14 @@ class QtCanvas : public Canvas {
   // Paints switch among a few fonts many times and draw the same texts again
   // and again: each font is resolved and measured once per resolution, each
   // text measured once per font, and these last for the whole run.
-  // A font file's outlines, read for the shift FreeType gives them, and the
-  // glyph they are read from.
+  // A font file's outlines, read for the shift FreeType gives them, the
+  // glyph they are read from, and the shift they had when last read: the
+  // shift is the file's, whichever of its fonts a text is in.
   struct TOutlineProbe {
     QRawFont Font;
     quint32 Glyph = 0;
+    std::string Shift;
+    std::uint64_t ShiftReadAt = 0;
   };
 
   struct TMeasuredFont {
@@ -73,11 +76,8 @@ class QtCanvas : public Canvas {
     QFont Qt;
     QFontMetrics Metrics;
     std::map<std::string, int, std::less<>> Widths;
-    // For text filled as outlines: its font file's probe, and the shift
-    // its outlines had when last read.
+    // For text filled as outlines: its font file's probe.
     TOutlineProbe* Probe = nullptr;
-    std::string Shift;
-    std::uint64_t ShiftReadAt = 0;
   };
 
   // A text or a shape as the painter draws it, kept as an image of its ink:
