@@ -170,6 +170,7 @@ QtCanvas::TInkImage InkOf(const QImage& canvas, QPoint offset) {
 // so is a smaller fill, which text is often drawn on next. What remains of
 // the background at the end is written past the caches whatever its parts' size.
 constexpr qint64 StreamedBackgroundPixels = 1 << 10;
+constexpr qint64 StreamedCopyPixels = 1 << 14;
 
 // A fill this large is remembered as known pixels until this many things
 // have been drawn over it.
@@ -193,6 +194,30 @@ void StreamRow(quint32* row, int width, quint32 value) {
   }
 #endif
   std::fill(row + x, row + width, value);
+}
+
+// One row of `width` pixels copied from `from`, as StreamRow writes.
+void StreamCopyRow(quint32* row, const quint32* from, int width) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x < width && (reinterpret_cast<quintptr>(row + x) & 63) != 0; ++x) row[x] = from[x];
+  for (; x + 16 <= width; x += 16) {
+    const auto* source = reinterpret_cast<const __m128i*>(from + x);
+    auto* line = reinterpret_cast<__m128i*>(row + x);
+    _mm_stream_si128(line, _mm_loadu_si128(source));
+    _mm_stream_si128(line + 1, _mm_loadu_si128(source + 1));
+    _mm_stream_si128(line + 2, _mm_loadu_si128(source + 2));
+    _mm_stream_si128(line + 3, _mm_loadu_si128(source + 3));
+  }
+#endif
+  std::copy(from + x, from + width, row + x);
+}
+
+// Streaming stores are ordered before anything the painter writes next.
+void EndStreaming() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
 }
 
 }  // namespace
@@ -275,37 +300,64 @@ void QtCanvas::Fill(const QRect& rect, const QColor& color, qint64 streamedFrom)
   if (qint64(rect.width()) * rect.height() < streamedFrom || !Streamed(rect, color)) Painter.fillRect(rect, color);
 }
 
-// A large fill written straight into the image the painter paints on (a
-// window's is one), within the clip the window system gives the paint: the
-// same pixels as the painter's fill of an opaque colour. False where the
-// painter's device, clip or format leave it to the painter.
-bool QtCanvas::Streamed(const QRect& rect, const QColor& color) {
+// The image the painter paints on, for the canvas to write large fills and
+// copies into itself (a window's is one); none where the painter's device,
+// clip or format leave them to the painter.
+QImage* QtCanvas::StreamedTarget() const {
   QPaintEngine* engine = Painter.paintEngine();
-  if (!engine || engine->type() != QPaintEngine::Raster || Painter.hasClipping() || !DrawsInkImages()) return false;
+  if (!engine || engine->type() != QPaintEngine::Raster || Painter.hasClipping() || !DrawsInkImages()) return nullptr;
   QPaintDevice* target = engine->paintDevice();
-  if (!target || target->devType() != QInternal::Image) return false;
-  auto& image = *static_cast<QImage*>(target);
-  const QImage::Format format = image.format();
-  if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied &&
-       format != QImage::Format_ARGB32) ||
-      image.sizeInBytes() < StreamedImageBytes) {
-    return false;
-  }
+  if (!target || target->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(target);
+  const QImage::Format format = image->format();
+  const bool opaquePixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+                            format == QImage::Format_ARGB32;
+  return opaquePixels && image->sizeInBytes() >= StreamedImageBytes ? image : nullptr;
+}
+
+// Where the painter would write `rect` on its image: within the image and
+// the clip the window system gives the paint, in the image's pixels.
+QRegion QtCanvas::StreamedParts(const QImage& image, const QRect& rect) const {
   const QRect area = Painter.deviceTransform().mapRect(rect) & image.rect();
-  const QRegion systemClip = engine->systemClip();  // empty when there is none
-  const QRegion parts = systemClip.isEmpty() ? QRegion(area) : systemClip.intersected(area);
+  const QRegion systemClip = Painter.paintEngine()->systemClip();  // empty when there is none
+  return systemClip.isEmpty() ? QRegion(area) : systemClip.intersected(area);
+}
+
+namespace {
+
+// The painter's own image is written where the painter writes, without detaching it.
+quint32* StreamedLine(QImage& image, int y) {
+  return reinterpret_cast<quint32*>(const_cast<uchar*>(image.constBits()) + qsizetype(y) * image.bytesPerLine());
+}
+
+}  // namespace
+
+// A large fill: the same pixels as the painter's fill of an opaque colour.
+bool QtCanvas::Streamed(const QRect& rect, const QColor& color) {
+  QImage* image = StreamedTarget();
+  if (!image) return false;
   const quint32 value = color.rgba();
-  // The painter's own image: written where the painter writes, without detaching it.
-  auto* bits = const_cast<uchar*>(image.constBits());
-  for (const QRect& part : parts) {
+  for (const QRect& part : StreamedParts(*image, rect)) {
+    for (int y = part.top(); y <= part.bottom(); ++y)
+      StreamRow(StreamedLine(*image, y) + part.left(), part.width(), value);
+  }
+  EndStreaming();
+  return true;
+}
+
+// A large opaque image drawn at `at`: the same pixels as the painter's copy.
+bool QtCanvas::StreamedCopy(QPoint at, const QImage& opaque) {
+  QImage* image = StreamedTarget();
+  if (!image || qint64(opaque.width()) * opaque.height() < StreamedCopyPixels) return false;
+  const QPoint origin = Painter.deviceTransform().map(at);
+  for (const QRect& part : StreamedParts(*image, QRect(at, opaque.size()))) {
     for (int y = part.top(); y <= part.bottom(); ++y) {
-      StreamRow(reinterpret_cast<quint32*>(bits + qsizetype(y) * image.bytesPerLine()) + part.left(), part.width(),
-                value);
+      const auto* from =
+          reinterpret_cast<const quint32*>(opaque.constScanLine(y - origin.y())) + (part.left() - origin.x());
+      StreamCopyRow(StreamedLine(*image, y) + part.left(), from, part.width());
     }
   }
-#if defined(__SSE2__)
-  _mm_sfence();
-#endif
+  EndStreaming();
   return true;
 }
 
@@ -322,7 +374,7 @@ void QtCanvas::DrawInkImage(QPoint at, const QImage& ink) {
   if (ink.isNull()) return;
   const QRect area(at, ink.size());
   if (const QImage* composed = InkOverKnownColour(area, ink)) {
-    Painter.drawImage(at, *composed);
+    if (!StreamedCopy(at, *composed)) Painter.drawImage(at, *composed);
     if (Background) Unpainted -= area;
     DrawnOverSolid(area);
     return;

@@ -118,7 +118,10 @@ class QtCanvas : public Canvas {
   void FillOpaque(const QRect& rect, const QColor& color);
   void PaintRemainingBackground();
   void Fill(const QRect& rect, const QColor& color, qint64 streamedFrom = StreamedFillPixels);
+  QImage* StreamedTarget() const;
+  QRegion StreamedParts(const QImage& image, const QRect& rect) const;
   bool Streamed(const QRect& rect, const QColor& color);
+  bool StreamedCopy(QPoint at, const QImage& opaque);
   void DrawInkImage(QPoint at, const QImage& ink);
   void DrawInk(QPoint at, const TInkImage& image);
   const QImage* InkOverKnownColour(const QRect& area, const QImage& ink);
