@@ -260,7 +260,8 @@ void QtCanvas::PaintBackgroundUnder(const QRect& area) {
 void QtCanvas::FillOpaque(const QRect& rect, const QColor& color) {
   if (SolidColourOf(rect) == color) return;  // nothing to change
   FillOpaqueOnce(rect, color);
-  if (qint64(rect.width()) * rect.height() >= SolidFromPixels && !Painter.hasClipping()) {
+  // Pixels are only known on an image or a window; a printer keeps every fill.
+  if (qint64(rect.width()) * rect.height() >= SolidFromPixels && !Painter.hasClipping() && DrawsInkImages()) {
     Solid = TSolidArea{rect, color, {}};
   } else {
     DrawnOverSolid(rect);
