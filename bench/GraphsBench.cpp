@@ -25,7 +25,7 @@ void PaintView(benchmark::State& state, int showItems, int workAreaW, int workAr
   QImage image(w, h, QImage::Format_RGB32);
   vorn::TCanvasState canvasState;
   for (auto _ : state) {
-    image.fill(Qt::white);  // what the window system does before a repaint
+    // The paint box is opaque: the window system fills nothing before it.
     QPainter painter(&image);
     page.PaintView(painter, w, h, canvasState);
     painter.end();
@@ -45,8 +45,9 @@ void BM_PaintScoresView4K(benchmark::State& state) {
 void BM_PaintItemsView4K(benchmark::State& state) {
   PaintView(state, 1, 3840, 2160);
 }
-// The yardstick of the 4K paints: only the background fill the window system
-// makes before each of them, which alone writes the whole 3726 x 2060 image.
+// The yardstick of the 4K paints: the painter filling the whole 3726 x 2060
+// image once, as the window system did before each of them when the paint box
+// was not opaque; a paint writes each of those pixels about once.
 void BM_BackgroundFill4K(benchmark::State& state) {
   QImage image(3840 - 114, 2160 - 100, QImage::Format_RGB32);
   for (auto _ : state) {

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cstring>
 
+#include "app/AppState.h"
 #include "core/Scoring.h"
 #include "graphs/Comparisons.h"
 #include "graphs/ItemChart.h"
@@ -16,7 +17,6 @@
 #include "platform/Guard.h"
 #include "platform/QtCanvas.h"
 #include "platform/WorkArea.h"
-#include "app/AppState.h"
 
 namespace vorn {
 
@@ -25,7 +25,11 @@ TfmGraphData* fmGraphData = nullptr;
 // A control that only paints, through its owner's handler.
 class TPaintBox : public QWidget {
  public:
-  TPaintBox(QWidget* parent, TfmGraphData* owner) : QWidget(parent), Owner(owner) {}
+  // Opaque: every paint paints each of its pixels, the background with them,
+  // so the window system fills nothing under it first.
+  TPaintBox(QWidget* parent, TfmGraphData* owner) : QWidget(parent), Owner(owner) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
 
  protected:
   void paintEvent(QPaintEvent*) override { Owner->GraphPaintBoxPaint(); }
@@ -142,6 +146,7 @@ void TfmGraphData::ViewItemsButtonClick() {
 
 void TfmGraphData::PaintView(QPainter& painter, int w, int h, TCanvasState& state) {
   QtCanvas canvas(painter, state);
+  canvas.PaintBackground(clWhite);
   canvas.AssignFont(PageFont());
   canvas.SetBrushColor(clWhite);
   const TSurface screen = ScreenSurface(canvas, w, h);

@@ -30,7 +30,8 @@ class TfmGraphData : public TPageForm {
   void GraphPaintBoxPaint();
 
   // The view of ShowItems drawn on any painter of size w x h, as the paint
-  // box draws it; `state` is what the previous paint left on the canvas.
+  // box draws it, every pixel of it, the white background included; `state`
+  // is what the previous paint left on the canvas.
   void PaintView(QPainter& painter, int w, int h, TCanvasState& state);
 
   std::int32_t ShowItems = 0;  // 0: the scores view; 1: the items view

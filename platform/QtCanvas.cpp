@@ -1,6 +1,7 @@
 #include "platform/QtCanvas.h"
 
 #include <QGuiApplication>
+#include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,10 +12,15 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
 #include "platform/WorkArea.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vorn {
 namespace {
@@ -54,13 +60,20 @@ const QtCanvas::TInkImage* FoundInkImage(const std::string& key) {
   return found == InkImages().Images.end() ? nullptr : &found->second;
 }
 
+qsizetype BytesOf(const QtCanvas::TInkImage& image) {
+  qsizetype bytes = image.Ink.sizeInBytes();
+  for (const auto& strip : image.Strips) bytes += strip.second.sizeInBytes();
+  return bytes;
+}
+
 const QtCanvas::TInkImage& KeptInkImage(std::string key, QtCanvas::TInkImage image) {
   TInkImageStore& store = InkImages();
-  if (store.Bytes + image.Ink.sizeInBytes() > InkImageBudget) {
+  const qsizetype bytes = BytesOf(image);
+  if (store.Bytes + bytes > InkImageBudget) {
     store.Images.clear();
     store.Bytes = 0;
   }
-  store.Bytes += image.Ink.sizeInBytes();
+  store.Bytes += bytes;
   return store.Images.insert_or_assign(std::move(key), std::move(image)).first->second;
 }
 
@@ -125,6 +138,88 @@ QRect InkedRect(const QImage& image) {
   return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
+// Ink images this large are looked at for strips of this many rows.
+constexpr qint64 StripsFromPixels = 1 << 16;
+constexpr int StripRows = 16;
+
+// The ink of `canvas`, its top-left at `offset`, as one image or, where that
+// holds less than half as many pixels, as strips.
+QtCanvas::TInkImage InkOf(const QImage& canvas, QPoint offset) {
+  const QRect ink = InkedRect(canvas);
+  if (ink.isNull()) return {};
+  QtCanvas::TInkImage image{canvas.copy(ink), offset + ink.topLeft(), {}};
+  const qint64 pixels = qint64(ink.width()) * ink.height();
+  if (pixels < StripsFromPixels) return image;
+  std::vector<std::pair<QPoint, QImage>> strips;
+  qint64 stripPixels = 0;
+  for (int top = ink.top(); top <= ink.bottom(); top += StripRows) {
+    const QRect rows(ink.left(), top, ink.width(), std::min(StripRows, ink.bottom() + 1 - top));
+    const QImage strip = canvas.copy(rows);
+    const QRect inked = InkedRect(strip);
+    if (inked.isNull()) continue;
+    stripPixels += qint64(inked.width()) * inked.height();
+    strips.emplace_back(offset + rows.topLeft() + inked.topLeft(), strip.copy(inked));
+  }
+  if (stripPixels * 2 > pixels) return image;
+  return QtCanvas::TInkImage{QImage(), image.Offset, std::move(strips)};
+}
+
+// Large fills on a large image are written past the caches: nothing reads
+// them back soon, and the image does not fit the caches anyway, so that a
+// paint is mostly writing memory. A smaller image is better kept in them, and
+// so is a smaller fill, which text is often drawn on next. What remains of
+// the background at the end is written past the caches whatever its parts' size.
+constexpr qint64 StreamedBackgroundPixels = 1 << 10;
+constexpr qint64 StreamedCopyPixels = 1 << 14;
+
+// A fill this large is remembered as known pixels until this many things
+// have been drawn over it.
+constexpr qint64 SolidFromPixels = 1 << 14;
+constexpr std::size_t SolidDrawnOverLimit = 64;
+constexpr qsizetype StreamedImageBytes = 16 << 20;
+
+// One row of `width` pixels of `value`, whole cache lines with streaming
+// stores, which need not read the lines first.
+void StreamRow(quint32* row, int width, quint32 value) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x < width && (reinterpret_cast<quintptr>(row + x) & 63) != 0; ++x) row[x] = value;
+  const __m128i v = _mm_set1_epi32(static_cast<int>(value));
+  for (; x + 16 <= width; x += 16) {
+    auto* line = reinterpret_cast<__m128i*>(row + x);
+    _mm_stream_si128(line, v);
+    _mm_stream_si128(line + 1, v);
+    _mm_stream_si128(line + 2, v);
+    _mm_stream_si128(line + 3, v);
+  }
+#endif
+  std::fill(row + x, row + width, value);
+}
+
+// One row of `width` pixels copied from `from`, as StreamRow writes.
+void StreamCopyRow(quint32* row, const quint32* from, int width) {
+  int x = 0;
+#if defined(__SSE2__)
+  for (; x < width && (reinterpret_cast<quintptr>(row + x) & 63) != 0; ++x) row[x] = from[x];
+  for (; x + 16 <= width; x += 16) {
+    const auto* source = reinterpret_cast<const __m128i*>(from + x);
+    auto* line = reinterpret_cast<__m128i*>(row + x);
+    _mm_stream_si128(line, _mm_loadu_si128(source));
+    _mm_stream_si128(line + 1, _mm_loadu_si128(source + 1));
+    _mm_stream_si128(line + 2, _mm_loadu_si128(source + 2));
+    _mm_stream_si128(line + 3, _mm_loadu_si128(source + 3));
+  }
+#endif
+  std::copy(from + x, from + width, row + x);
+}
+
+// Streaming stores are ordered before anything the painter writes next.
+void EndStreaming() {
+#if defined(__SSE2__)
+  _mm_sfence();
+#endif
+}
+
 }  // namespace
 
 QtCanvas::QtCanvas(QPainter& painter, TCanvasState state)
@@ -134,6 +229,193 @@ QtCanvas::QtCanvas(QPainter& painter, TCanvasState state)
   Painter.setRenderHint(QPainter::Antialiasing, false);
   Painter.setRenderHint(QPainter::TextAntialiasing, true);
   Painter.setBackgroundMode(Qt::TransparentMode);
+}
+
+QtCanvas::~QtCanvas() {
+  PaintRemainingBackground();
+}
+
+void QtCanvas::PaintBackground(TColor color) {
+  const QRect device(0, 0, Painter.device()->width(), Painter.device()->height());
+  // The background's pixels are only known where the canvas knows where each
+  // drawing lands on the device. On a device the caches hold, filling it
+  // first costs less than working out where not to.
+  if (!DrawsInkImages() || Painter.worldTransform().type() != QTransform::TxNone ||
+      qint64(device.width()) * device.height() * 4 < StreamedImageBytes) {
+    Painter.fillRect(device, ToQColor(color));
+    return;
+  }
+  Background = ToQColor(color);
+  Unpainted = QRegion(device);
+}
+
+void QtCanvas::PaintBackgroundUnder(const QRect& area) {
+  DrawnOverSolid(area);
+  if (!Background || !Unpainted.intersects(area)) return;
+  const QRegion under = Unpainted.intersected(area);
+  for (const QRect& rect : under) Painter.fillRect(rect, *Background);
+  Unpainted -= under;
+}
+
+void QtCanvas::FillOpaque(const QRect& rect, const QColor& color) {
+  if (SolidColourOf(rect) == color) return;  // nothing to change
+  FillOpaqueOnce(rect, color);
+  // Pixels are only known on an image or a window; a printer keeps every fill.
+  if (qint64(rect.width()) * rect.height() >= SolidFromPixels && !Painter.hasClipping() && DrawsInkImages()) {
+    Solid = TSolidArea{rect, color, {}};
+  } else {
+    DrawnOverSolid(rect);
+  }
+}
+
+std::optional<QColor> QtCanvas::SolidColourOf(const QRect& area) const {
+  if (!Solid || !Solid->Rect.contains(area)) return std::nullopt;
+  for (const QRect& drawn : Solid->DrawnOver) {
+    if (drawn.intersects(area)) return std::nullopt;
+  }
+  return Solid->Color;
+}
+
+void QtCanvas::DrawnOverSolid(const QRect& area) {
+  if (!Solid || !Solid->Rect.intersects(area)) return;
+  if (Solid->DrawnOver.size() == SolidDrawnOverLimit) {
+    Solid.reset();
+    return;
+  }
+  Solid->DrawnOver.push_back(area);
+}
+
+void QtCanvas::FillOpaqueOnce(const QRect& rect, const QColor& color) {
+  if (!Background || !Unpainted.intersects(rect)) {
+    Fill(rect, color);
+  } else if (color == *Background) {
+    // What is still to be background becomes this colour anyway.
+    for (const QRect& part : QRegion(rect).subtracted(Unpainted)) Fill(part, color);
+  } else {
+    Fill(rect, color);
+    Unpainted -= rect;
+  }
+}
+
+void QtCanvas::Fill(const QRect& rect, const QColor& color, qint64 streamedFrom) {
+  if (qint64(rect.width()) * rect.height() < streamedFrom || !Streamed(rect, color)) Painter.fillRect(rect, color);
+}
+
+// The image the painter paints on, for the canvas to write large fills and
+// copies into itself (a window's is one); none where the painter's device,
+// clip or format leave them to the painter.
+QImage* QtCanvas::StreamedTarget() const {
+  QPaintEngine* engine = Painter.paintEngine();
+  if (!engine || engine->type() != QPaintEngine::Raster || Painter.hasClipping() || !DrawsInkImages()) return nullptr;
+  QPaintDevice* target = engine->paintDevice();
+  if (!target || target->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(target);
+  const QImage::Format format = image->format();
+  const bool opaquePixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
+                            format == QImage::Format_ARGB32;
+  return opaquePixels && image->sizeInBytes() >= StreamedImageBytes ? image : nullptr;
+}
+
+// Where the painter would write `rect` on its image: within the image and
+// the clip the window system gives the paint, in the image's pixels.
+QRegion QtCanvas::StreamedParts(const QImage& image, const QRect& rect) const {
+  const QRect area = Painter.deviceTransform().mapRect(rect) & image.rect();
+  const QRegion systemClip = Painter.paintEngine()->systemClip();  // empty when there is none
+  return systemClip.isEmpty() ? QRegion(area) : systemClip.intersected(area);
+}
+
+namespace {
+
+// The painter's own image is written where the painter writes, without detaching it.
+quint32* StreamedLine(QImage& image, int y) {
+  return reinterpret_cast<quint32*>(const_cast<uchar*>(image.constBits()) + qsizetype(y) * image.bytesPerLine());
+}
+
+}  // namespace
+
+// A large fill: the same pixels as the painter's fill of an opaque colour.
+bool QtCanvas::Streamed(const QRect& rect, const QColor& color) {
+  QImage* image = StreamedTarget();
+  if (!image) return false;
+  const quint32 value = color.rgba();
+  for (const QRect& part : StreamedParts(*image, rect)) {
+    for (int y = part.top(); y <= part.bottom(); ++y)
+      StreamRow(StreamedLine(*image, y) + part.left(), part.width(), value);
+  }
+  EndStreaming();
+  return true;
+}
+
+// A large opaque image drawn at `at`: the same pixels as the painter's copy.
+bool QtCanvas::StreamedCopy(QPoint at, const QImage& opaque) {
+  QImage* image = StreamedTarget();
+  if (!image || qint64(opaque.width()) * opaque.height() < StreamedCopyPixels) return false;
+  const QPoint origin = Painter.deviceTransform().map(at);
+  for (const QRect& part : StreamedParts(*image, QRect(at, opaque.size()))) {
+    for (int y = part.top(); y <= part.bottom(); ++y) {
+      const auto* from =
+          reinterpret_cast<const quint32*>(opaque.constScanLine(y - origin.y())) + (part.left() - origin.x());
+      StreamCopyRow(StreamedLine(*image, y) + part.left(), from, part.width());
+    }
+  }
+  EndStreaming();
+  return true;
+}
+
+void QtCanvas::PaintRemainingBackground() {
+  if (!Background) return;
+  if (Painter.isActive()) {
+    for (const QRect& rect : Unpainted) Fill(rect, *Background, StreamedBackgroundPixels);
+  }
+  Background.reset();
+  Unpainted = QRegion();
+}
+
+void QtCanvas::DrawInkImage(QPoint at, const QImage& ink) {
+  if (ink.isNull()) return;
+  const QRect area(at, ink.size());
+  if (const QImage* composed = InkOverKnownColour(area, ink)) {
+    if (!StreamedCopy(at, *composed)) Painter.drawImage(at, *composed);
+    if (Background) Unpainted -= area;
+    DrawnOverSolid(area);
+    return;
+  }
+  PaintBackgroundUnder(area);
+  Painter.drawImage(at, ink);
+}
+
+// Where every pixel is known to be one colour (the background not painted
+// yet, or the last large fill not drawn over there), an ink image over that
+// colour as blending it there gives, made once by the same blending on an
+// image of the device's format: copied, it writes each pixel once, without
+// reading them, or filling them first.
+const QImage* QtCanvas::InkOverKnownColour(const QRect& area, const QImage& ink) {
+  std::optional<QColor> under = SolidColourOf(area);
+  if (!under && Background && QRegion(area).subtracted(Unpainted).isEmpty()) under = Background;
+  if (!under) return nullptr;
+  const QPaintEngine* engine = Painter.paintEngine();
+  const QPaintDevice* target = engine ? engine->paintDevice() : nullptr;
+  if (!target || target->devType() != QInternal::Image) return nullptr;
+  const QImage::Format format = static_cast<const QImage*>(target)->format();
+  if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return nullptr;
+  static std::map<std::tuple<qint64, QRgb, int>, QImage> composedImages;
+  static qsizetype composedBytes = 0;
+  const auto key = std::make_tuple(ink.cacheKey(), under->rgba(), static_cast<int>(format));
+  if (const auto found = composedImages.find(key); found != composedImages.end()) return &found->second;
+  QImage composed(ink.size(), format);
+  composed.fill(*under);
+  {
+    QPainter painter(&composed);
+    painter.drawImage(0, 0, ink);
+  }
+  // Opaque throughout, so that the painter copies it.
+  composed.reinterpretAsFormat(QImage::Format_RGB32);
+  if (composedBytes + composed.sizeInBytes() > InkImageBudget) {
+    composedImages.clear();
+    composedBytes = 0;
+  }
+  composedBytes += composed.sizeInBytes();
+  return &composedImages.emplace(key, std::move(composed)).first->second;
 }
 
 QColor QtCanvas::ToQColor(TColor color) {
@@ -164,8 +446,7 @@ QtCanvas::TMeasuredFont& QtCanvas::Measured() {
       std::find_if(fonts.begin(), fonts.end(), [&](const TMeasuredFont& f) { return f.Dpi == Dpi && f.Font == font; });
   if (found != fonts.end()) return *(Current = &*found);
   QFont qfont = ToQFont(font);
-  Current =
-      &fonts.emplace_back(TMeasuredFont{font, Dpi, qfont, QFontMetrics(qfont, Painter.device()), {}, nullptr, {}, 0});
+  Current = &fonts.emplace_back(TMeasuredFont{font, Dpi, qfont, QFontMetrics(qfont, Painter.device()), {}, nullptr});
   // Made before the font is first measured, which resets the shift anyway.
   if (DrawsInkImages() && !DrawnFromGlyphCache(*Current)) Current->Probe = &OutlineProbe(qfont);
   return *Current;
@@ -224,11 +505,15 @@ std::string QtCanvas::PenAndBrushKey() const {
          (solid ? std::to_string(ToQColor(Brush().Color).rgba()) : std::string("clear")) + ':';
 }
 
+// A shape within `box` with room for the pen's width and its caps all round.
+QRect QtCanvas::PenReach(const QRect& box) const {
+  const int margin = std::max(1, Pen().Width) + 2;
+  return box.adjusted(-margin, -margin, margin, margin);
+}
+
 bool QtCanvas::DrawnAsInkImage(std::string key, QRect box, const std::function<void(QPainter&, QPoint)>& draw) {
   if (!DrawsInkImages() || Painter.testRenderHint(QPainter::Antialiasing)) return false;
-  // Room for the pen's width and its caps all round.
-  const int margin = std::max(1, Pen().Width) + 2;
-  const QRect area = box.adjusted(-margin, -margin, margin, margin);
+  const QRect area = PenReach(box);
   // Shapes reaching off the device, or larger than a tenth of it, are drawn
   // directly: their images would be large and seldom used again.
   const QRect device(0, 0, Painter.device()->width(), Painter.device()->height());
@@ -244,12 +529,15 @@ bool QtCanvas::DrawnAsInkImage(std::string key, QRect box, const std::function<v
       painter.setBrush(BrushInForce());
       draw(painter, -area.topLeft());
     }
-    const QRect ink = InkedRect(canvas);
-    if (ink.isNull()) return TInkImage{};
-    return TInkImage{canvas.copy(ink), ink.topLeft()};
+    return InkOf(canvas, QPoint());
   });
-  if (!image.Ink.isNull()) Painter.drawImage(area.topLeft() + image.Offset, image.Ink);
+  DrawInk(area.topLeft(), image);
   return true;
+}
+
+void QtCanvas::DrawInk(QPoint at, const TInkImage& image) {
+  DrawInkImage(at + image.Offset, image.Ink);
+  for (const auto& [offset, strip] : image.Strips) DrawInkImage(at + offset, strip);
 }
 
 void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
@@ -260,13 +548,14 @@ void QtCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   ApplyBrush();
   if (x2 - x1 == 1 || y2 - y1 == 1) {
     // Nothing inside: the outline alone covers the cells.
-    Painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Pen().Color));
+    FillOpaque(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Pen().Color));
     return;
   }
   if (SolidHairline()) {
     FillOutline(x1, y1, x2, y2);
     return;
   }
+  PaintBackgroundUnder(PenReach(QRect(x1, y1, x2 - x1, y2 - y1)));
   Painter.drawRect(QRect(x1, y1, x2 - x1 - 1, y2 - y1 - 1));
 }
 
@@ -280,18 +569,18 @@ bool QtCanvas::SolidHairline() const {
 // pixels the rasteriser covers for a one-pixel outline of x1..x2-1, y1..y2-1.
 void QtCanvas::FillOutline(int x1, int y1, int x2, int y2) {
   if (Brush().Style == TBrushStyle::bsSolid && x2 - x1 > 2 && y2 - y1 > 2) {
-    Painter.fillRect(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), ToQColor(Brush().Color));
+    FillOpaque(QRect(x1 + 1, y1 + 1, x2 - x1 - 2, y2 - y1 - 2), ToQColor(Brush().Color));
   }
   const QColor pen = ToQColor(Pen().Color);
-  Painter.fillRect(QRect(x1, y1, x2 - x1, 1), pen);
-  Painter.fillRect(QRect(x1, y2 - 1, x2 - x1, 1), pen);
-  Painter.fillRect(QRect(x1, y1 + 1, 1, y2 - y1 - 2), pen);
-  Painter.fillRect(QRect(x2 - 1, y1 + 1, 1, y2 - y1 - 2), pen);
+  FillOpaque(QRect(x1, y1, x2 - x1, 1), pen);
+  FillOpaque(QRect(x1, y2 - 1, x2 - x1, 1), pen);
+  FillOpaque(QRect(x1, y1 + 1, 1, y2 - y1 - 2), pen);
+  FillOpaque(QRect(x2 - 1, y1 + 1, 1, y2 - y1 - 2), pen);
 }
 
 void QtCanvas::FillRect(int x1, int y1, int x2, int y2) {
   if (Brush().Style != TBrushStyle::bsSolid || x2 <= x1 || y2 <= y1) return;
-  Painter.fillRect(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush().Color));
+  FillOpaque(QRect(x1, y1, x2 - x1, y2 - y1), ToQColor(Brush().Color));
 }
 
 void QtCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
@@ -312,6 +601,7 @@ void QtCanvas::RoundRect(int x1, int y1, int x2, int y2, int w, int h) {
   const std::string key = "R" + PenAndBrushKey() + std::to_string(x2 - x1) + ',' + std::to_string(y2 - y1) + ',' +
                           std::to_string(w) + ',' + std::to_string(h);
   if (DrawnAsInkImage(key, QRect(QPoint(x1, y1), QPoint(x2, y2)), draw)) return;
+  PaintBackgroundUnder(PenReach(QRect(QPoint(x1, y1), QPoint(x2, y2))));
   ApplyPen();
   ApplyBrush();
   draw(Painter, QPoint());
@@ -334,6 +624,7 @@ void QtCanvas::Polygon(std::span<const TPoint> points) {
   };
   auto [key, box] = PointsKey('P', points);
   if (DrawnAsInkImage(std::move(key), box, draw)) return;
+  PaintBackgroundUnder(PenReach(box));
   ApplyPen();
   ApplyBrush();
   draw(Painter, QPoint());
@@ -348,6 +639,7 @@ void QtCanvas::Polyline(std::span<const TPoint> points) {
   };
   auto [key, box] = PointsKey('L', points);
   if (DrawnAsInkImage(std::move(key), box, draw)) return;
+  PaintBackgroundUnder(PenReach(box));
   ApplyPen();
   Painter.drawPolyline(polyline);
 }
@@ -360,6 +652,7 @@ void QtCanvas::DrawLine(TPoint from, TPoint to) {
   };
   auto [key, box] = PointsKey('l', ends);
   if (DrawnAsInkImage(std::move(key), box, draw)) return;
+  PaintBackgroundUnder(PenReach(box));
   ApplyPen();
   draw(Painter, QPoint());
 }
@@ -379,7 +672,7 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
     const int width = Width(font, text);
     const int height = font.Metrics.height();
     const QRect cell = font.Font.Turned ? QRect(x, y - width, height, width) : QRect(x, y, width, height);
-    Painter.fillRect(cell, ToQColor(Brush().Color));
+    FillOpaque(cell, ToQColor(Brush().Color));
   }
   if (!DrawsInkImages()) {
     DrawTextDirectly(font, x, y, text);
@@ -392,7 +685,7 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
     return;
   }
   const TInkImage& image = StoredInkImage(std::move(key), [&] { return RenderTextImage(font, text, color); });
-  if (!image.Ink.isNull()) Painter.drawImage(QPoint(x, y) + image.Offset, image.Ink);
+  DrawInkImage(QPoint(x, y) + image.Offset, image.Ink);
 }
 
 // Qt fills text too large for its glyph cache from outlines that FreeType
@@ -419,7 +712,7 @@ void QtCanvas::DrawOutlinedText(TMeasuredFont& font, int x, int y, std::string_v
     if (!drawnAt) return;
     image = &KeptInkImage(*drawnAt + place + key, std::move(rendered));
   }
-  if (!image->Ink.isNull()) Painter.drawImage(QPoint(x, y) + image->Offset, image->Ink);
+  DrawInkImage(QPoint(x, y) + image->Offset, image->Ink);
 }
 
 // The shift FreeType gives outlines of the font's file now, read from an
@@ -427,24 +720,34 @@ void QtCanvas::DrawOutlinedText(TMeasuredFont& font, int x, int y, std::string_v
 // when a character of the text comes from another font.
 std::optional<std::string> QtCanvas::OutlineShift(TMeasuredFont& font, std::string_view text) {
   if (!font.Probe) font.Probe = &OutlineProbe(font.Qt);
-  const TOutlineProbe& probe = *font.Probe;
+  TOutlineProbe& probe = *font.Probe;
   const QString chars = ToQString(text);
   if (probe.Glyph == 0 ||
       !std::all_of(chars.begin(), chars.end(), [&](QChar c) { return probe.Font.supportsCharacter(c); })) {
     return std::nullopt;
   }
-  if (font.ShiftReadAt != GlyphLoads || font.Shift.empty()) {
+  if (probe.ShiftReadAt != GlyphLoads || probe.Shift.empty()) {
     const QPainterPath outline = probe.Font.pathForGlyph(probe.Glyph);
     if (outline.elementCount() == 0) return std::nullopt;
     const QPointF start = outline.elementAt(0);
-    font.Shift = "O" + std::to_string(std::bit_cast<std::uint64_t>(start.x())) + ',' +
-                 std::to_string(std::bit_cast<std::uint64_t>(start.y())) + ':';
-    font.ShiftReadAt = GlyphLoads;
+    probe.Shift = "O" + std::to_string(std::bit_cast<std::uint64_t>(start.x())) + ',' +
+                  std::to_string(std::bit_cast<std::uint64_t>(start.y())) + ':';
+    probe.ShiftReadAt = GlyphLoads;
   }
-  return font.Shift;
+  return probe.Shift;
+}
+
+// The text's cell, and a margin of a cell's height all round for glyphs
+// reaching past it.
+QRect QtCanvas::TextReach(TMeasuredFont& font, int x, int y, std::string_view text) {
+  const int width = Width(font, text);
+  const int height = font.Metrics.height();
+  const QRect cell = font.Font.Turned ? QRect(x, y - width, height, width) : QRect(x, y, width, height);
+  return cell.adjusted(-height, -height, height, height);
 }
 
 void QtCanvas::DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text) {
+  PaintBackgroundUnder(TextReach(font, x, y, text));
   ++GlyphLoads;
   UseFontOnPainter(font);
   DrawTextOn(Painter, font, x, y, text);
@@ -514,7 +817,7 @@ QtCanvas::TInkImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_v
   canvas.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   const QRect ink = InkedRect(canvas);
   if (ink.isNull()) return {};
-  return TInkImage{canvas.copy(ink), ink.topLeft() - origin};
+  return TInkImage{canvas.copy(ink), ink.topLeft() - origin, {}};
 }
 
 // The text drawn as the painter would draw it, on a white image reaching from
@@ -551,7 +854,7 @@ QtCanvas::TInkImage QtCanvas::RenderTextImageInPlace(TMeasuredFont& font, int x,
   ink.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
   const QRect inked = InkedRect(ink);
   if (inked.isNull()) return {};
-  return TInkImage{ink.copy(inked), area.topLeft() + inked.topLeft() - place.map(QPoint(x, y))};
+  return TInkImage{ink.copy(inked), area.topLeft() + inked.topLeft() - place.map(QPoint(x, y)), {}};
 }
 
 void QtCanvas::TextRectWordBreak(const TRect& rect, std::string_view text) {
@@ -568,6 +871,7 @@ void QtCanvas::DrawTextInRect(const TRect& rect, std::string_view text, int flag
   const QRect box(rect.Left, rect.Top, rect.Right - rect.Left, rect.Bottom - rect.Top);
   if (box.isEmpty()) return;
   ++GlyphLoads;
+  PaintBackgroundUnder(box);
   Painter.save();
   Painter.setClipRect(box, Qt::IntersectClip);
   Painter.setFont(font.Qt);

@@ -9,11 +9,14 @@
 #include <QImage>
 #include <QPen>
 #include <QRawFont>
+#include <QRegion>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Canvas.h"
 
@@ -23,7 +26,19 @@ namespace vorn {
 
 class QtCanvas : public Canvas {
  public:
+  // Fills of at least this many pixels on a large image are written past the caches.
+  static constexpr qint64 StreamedFillPixels = 1 << 16;
+
   explicit QtCanvas(QPainter& painter, TCanvasState state = {});
+  // Paints what remains of the background (see PaintBackground).
+  ~QtCanvas() override;
+
+  // For a device that holds nothing yet, as an opaque widget's paint finds
+  // it: the canvas paints `color` under whatever is drawn, only where the
+  // drawing does not cover the pixel with a fill of its own, and in the rest
+  // when it is done. The same pixels as filling the device first, each
+  // written about once: at large sizes a paint is mostly writing memory.
+  void PaintBackground(TColor color);
 
   int TextWidth(std::string_view text) override;
   int TextHeight(std::string_view text) override;
@@ -45,11 +60,14 @@ class QtCanvas : public Canvas {
   // Paints switch among a few fonts many times and draw the same texts again
   // and again: each font is resolved and measured once per resolution, each
   // text measured once per font, and these last for the whole run.
-  // A font file's outlines, read for the shift FreeType gives them, and the
-  // glyph they are read from.
+  // A font file's outlines, read for the shift FreeType gives them, the
+  // glyph they are read from, and the shift they had when last read: the
+  // shift is the file's, whichever of its fonts a text is in.
   struct TOutlineProbe {
     QRawFont Font;
     quint32 Glyph = 0;
+    std::string Shift;
+    std::uint64_t ShiftReadAt = 0;
   };
 
   struct TMeasuredFont {
@@ -58,11 +76,8 @@ class QtCanvas : public Canvas {
     QFont Qt;
     QFontMetrics Metrics;
     std::map<std::string, int, std::less<>> Widths;
-    // For text filled as outlines: its font file's probe, and the shift
-    // its outlines had when last read.
+    // For text filled as outlines: its font file's probe.
     TOutlineProbe* Probe = nullptr;
-    std::string Shift;
-    std::uint64_t ShiftReadAt = 0;
   };
 
   // A text or a shape as the painter draws it, kept as an image of its ink:
@@ -74,6 +89,9 @@ class QtCanvas : public Canvas {
   struct TInkImage {
     QImage Ink;     // premultiplied; null when nothing is drawn
     QPoint Offset;  // of the image's top-left from the point it is drawn for
+    // A thin shape across a large box, a profile line, mostly empty: kept
+    // instead as strips of rows, each cut to its own ink (offsets as Offset).
+    std::vector<std::pair<QPoint, QImage>> Strips;
   };
 
  protected:
@@ -94,6 +112,23 @@ class QtCanvas : public Canvas {
   void UseFontOnPainter(const TMeasuredFont& font);
 
   bool DrawsInkImages() const;
+  // Before drawing what blends with the pixels under it, within `area`.
+  void PaintBackgroundUnder(const QRect& area);
+  // A fill of an opaque colour, leaving what is to be background to the background.
+  void FillOpaque(const QRect& rect, const QColor& color);
+  void PaintRemainingBackground();
+  void Fill(const QRect& rect, const QColor& color, qint64 streamedFrom = StreamedFillPixels);
+  QImage* StreamedTarget() const;
+  QRegion StreamedParts(const QImage& image, const QRect& rect) const;
+  bool Streamed(const QRect& rect, const QColor& color);
+  bool StreamedCopy(QPoint at, const QImage& opaque);
+  void DrawInkImage(QPoint at, const QImage& ink);
+  void DrawInk(QPoint at, const TInkImage& image);
+  const QImage* InkOverKnownColour(const QRect& area, const QImage& ink);
+  void FillOpaqueOnce(const QRect& rect, const QColor& color);
+  // The colour every pixel of `area` is known to have from the last large fill.
+  std::optional<QColor> SolidColourOf(const QRect& area) const;
+  void DrawnOverSolid(const QRect& area);
   bool DrawnFromGlyphCache(const TMeasuredFont& font) const;
   TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
   void DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text);
@@ -105,6 +140,8 @@ class QtCanvas : public Canvas {
   // allows; `draw` draws it on a painter, shifted by the point it is given.
   // `key` names the shape relative to the box, with the pen and the brush.
   bool DrawnAsInkImage(std::string key, QRect box, const std::function<void(QPainter&, QPoint)>& draw);
+  QRect PenReach(const QRect& box) const;
+  QRect TextReach(TMeasuredFont& font, int x, int y, std::string_view text);
   std::string PenAndBrushKey() const;
   std::pair<std::string, QRect> PointsKey(char kind, std::span<const TPoint> points) const;
 
@@ -112,6 +149,16 @@ class QtCanvas : public Canvas {
   int Dpi = 0;                       // the device's resolution
   TMeasuredFont* Current = nullptr;  // valid while Current->Font == Font()
   std::optional<TFont> PainterFont;  // the font last set on the painter
+  std::optional<QColor> Background;  // while some of it is still to be painted
+  QRegion Unpainted;                 // where nothing has been drawn yet
+  // The last large fill and what has been drawn over it since: within it and
+  // clear of those, every pixel is its colour.
+  struct TSolidArea {
+    QRect Rect;
+    QColor Color;
+    std::vector<QRect> DrawnOver;
+  };
+  std::optional<TSolidArea> Solid;
 };
 
 // The screen surface of a widget of size w x h: font sizes follow the work area.

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QString>
 
@@ -76,7 +77,9 @@ class ReferenceImageTest : public ::testing::Test {
 
   // Two paints in a row, as the paint box makes them: the second starts from
   // the canvas state the first left behind. The paint box is the work area
-  // less the button panel and the bars above and below.
+  // less the button panel and the bars above and below; it is opaque, so each
+  // paint starts on whatever the window holds (here a colour the charts never
+  // use) and must paint every pixel.
   QImage PaintView(int showItems, QSize workArea) {
     SetWorkAreaForTesting(QRect(QPoint(0, 0), workArea));
     const int w = workArea.width() - 114;
@@ -87,7 +90,7 @@ class ReferenceImageTest : public ::testing::Test {
     TCanvasState state;
     QImage image(w, h, QImage::Format_RGB32);
     for (int paint = 0; paint < 2; ++paint) {
-      image.fill(Qt::white);
+      image.fill(QColor(1, 2, 3));
       QPainter painter(&image);
       page.PaintView(painter, w, h, state);
     }
@@ -105,6 +108,41 @@ TEST_F(ReferenceImageTest, ScoresViewWithThreeComparisons) {
 TEST_F(ReferenceImageTest, ItemsViewWithThreeComparisons) {
   ExpectLikeReference("items-view", PaintView(1, QSize(1920, 1080)));
   ExpectLikeReference("items-view-4k", PaintView(1, QSize(3840, 2160)));
+}
+
+// A paint the window system limits to part of the paint box, as after a menu
+// over it closes, changes that part only, and as the whole paint draws it;
+// on a large work area the canvas writes the largest fills itself.
+TEST_F(ReferenceImageTest, PaintLimitedToPartOfTheView) {
+  const QSize workArea(3840, 2160);
+  SetWorkAreaForTesting(QRect(QPoint(0, 0), workArea));
+  const int w = workArea.width() - 114;
+  const int h = workArea.height() - 100;
+  TfmGraphData page(nullptr);
+  test::LoadPatientWithThreeComparisons();
+  const QRegion exposed = QRegion(200, 100, 1500, 900) + QRegion(2500, 1200, 900, 700);
+  const QColor untouched(1, 2, 3);
+  QImage image(w, h, QImage::Format_RGB32);
+  image.fill(untouched);
+  image.paintEngine()->setSystemClip(exposed);
+  TCanvasState state;
+  for (int paint = 0; paint < 2; ++paint) {
+    QPainter painter(&image);
+    page.PaintView(painter, w, h, state);
+  }
+  image.paintEngine()->setSystemClip(QRegion());
+  const QImage reference = QImage(ReferencePath("scores-view-4k")).convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(reference.size(), image.size());
+  long long wrong = 0;
+  for (int y = 0; y < h; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    const auto* expected = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+    for (int x = 0; x < w; ++x) {
+      const QRgb want = exposed.contains(QPoint(x, y)) ? expected[x] : untouched.rgb();
+      if ((line[x] & 0xFFFFFF) != (want & 0xFFFFFF)) ++wrong;
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "pixels inside the exposed part unlike the whole paint, or outside it painted";
 }
 
 TEST_F(ReferenceImageTest, PrintedPageWithThreeComparisons) {
