@@ -112,6 +112,7 @@ TfmClientEdit::TfmClientEdit(QWidget* parent) : TPageForm(parent) {
   for (QWidget* control : std::initializer_list<QWidget*>{CheckHearsWell, PrevButton, NextButton})
     control->setStyle(style);
   for (QRadioButton* radio : RadioButtons) radio->setStyle(style);
+  DressGroupFrames(this);
 
   hide();
 }

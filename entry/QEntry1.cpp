@@ -90,6 +90,7 @@ TfmBatchEntry::TfmBatchEntry(QWidget* parent) : TPageForm(parent) {
   for (QCheckBox* check : FeatureChecks) connect(check, &QCheckBox::toggled, this, changed);
   connect(EditOther, &QLineEdit::textChanged, this, changed);
   connect(CheckHearsWell, &QCheckBox::toggled, this, changed);
+  DressGroupFrames(this);
 
   hide();
 }
