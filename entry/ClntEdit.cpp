@@ -119,7 +119,7 @@ TfmClientEdit::TfmClientEdit(QWidget* parent) : TPageForm(parent) {
 
 void TfmClientEdit::FormShow() {
   CurrentItem = 0;
-  LayOut();
+  if (Laid.Renew(this)) LayOut();
   ShowItem();
   {
     TFillingScope filling(Filling);

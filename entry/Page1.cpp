@@ -121,7 +121,7 @@ void TfmClientInfo::ControlChange() {
 }
 
 void TfmClientInfo::FormShow() {
-  LayOut();
+  if (Laid.Renew(this)) LayOut();
   RecordToControls();
   EditLastName->setFocus();
 }
