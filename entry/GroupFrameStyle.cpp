@@ -91,7 +91,11 @@ const TGroupFrameStyle::TFrameInk& TGroupFrameStyle::FrameFor(const QStyleOption
                                                               QPainter::RenderHints hints) const {
   const TFrameKey key = KeyOf(option, widget, hints);
   auto found = Frames.find(key);
-  if (found == Frames.end()) found = Frames.emplace(key, InkOf(DrawnFrame(baseStyle(), option, widget, hints))).first;
+  if (found != Frames.end()) return found->second;
+  // A page has a handful of group sizes; a store that fills up holds sizes
+  // of work areas gone by.
+  if (Frames.size() >= MaxFrames) Frames.clear();
+  found = Frames.emplace(key, InkOf(DrawnFrame(baseStyle(), option, widget, hints))).first;
   return found->second;
 }
 

@@ -41,6 +41,7 @@ class TGroupFrameStyle : public QProxyStyle {
   static TFrameKey KeyOf(const QStyleOption* option, const QWidget* widget, QPainter::RenderHints hints);
   const TFrameInk& FrameFor(const QStyleOption* option, const QWidget* widget, QPainter::RenderHints hints) const;
 
+  static constexpr std::size_t MaxFrames = 32;
   mutable std::map<TFrameKey, TFrameInk> Frames;
 };
 
