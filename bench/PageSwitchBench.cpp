@@ -36,7 +36,10 @@ const TPageButton PageButtons[4] = {
 };
 
 // Presses the button and runs the event loop until its page has painted; a
-// page already showing does not paint again.
+// page already showing does not paint again. The window repaints in one pass:
+// the page first, then every control on it, then the flush to the window, all
+// before processEvents returns; so the clock stops once everything the switch
+// paints is on its way to the screen.
 void PressAndWaitForPaint(int index) {
   vorn::TPageForm* page = PageButtons[index].Page();
   if (page->Showing()) return;

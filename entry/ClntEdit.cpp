@@ -112,13 +112,14 @@ TfmClientEdit::TfmClientEdit(QWidget* parent) : TPageForm(parent) {
   for (QWidget* control : std::initializer_list<QWidget*>{CheckHearsWell, PrevButton, NextButton})
     control->setStyle(style);
   for (QRadioButton* radio : RadioButtons) radio->setStyle(style);
+  DressGroupFrames(this);
 
   hide();
 }
 
 void TfmClientEdit::FormShow() {
   CurrentItem = 0;
-  LayOut();
+  if (Laid.Renew(this)) LayOut();
   ShowItem();
   {
     TFillingScope filling(Filling);

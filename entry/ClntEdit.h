@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "app/PageForm.h"
+#include "entry/LayoutStamp.h"
 
 class QCheckBox;
 class QFrame;
@@ -27,6 +28,7 @@ class TfmClientEdit : public TPageForm {
 
  private:
   void LayOut();
+  TLayoutStamp Laid;  // when LayOut last ran
   void ShowItem();
   void StoreAnswer();
   // The one handler of the seven answer buttons (the designer named it

@@ -1,5 +1,6 @@
 #include "entry/EntryControls.h"
 
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPalette>
@@ -9,6 +10,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "entry/GroupFrameStyle.h"
 #include "platform/Beep.h"
 
 namespace vorn {
@@ -206,6 +208,12 @@ QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption) {
   label->setObjectName(QString::fromLatin1(name));
   label->setTextFormat(Qt::PlainText);
   return label;
+}
+
+void DressGroupFrames(QWidget* page) {
+  auto* style = new TGroupFrameStyle;
+  style->setParent(page);
+  for (QGroupBox* group : page->findChildren<QGroupBox*>()) group->setStyle(style);
 }
 
 namespace {

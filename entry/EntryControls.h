@@ -110,6 +110,11 @@ void SetTextColour(QWidget* widget, const QColor& colour);
 // A label of the page; its text is never read as markup.
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption);
 
+// Gives every group box on the page a style that draws its frame from an
+// image (TGroupFrameStyle). Called once the page has made its controls: the
+// style, the page's own, is freed after them.
+void DressGroupFrames(QWidget* page);
+
 // Places a check box or radio button where the page's proportions put it.
 // Where they leave it too small for its mark or its line of text (a small
 // work area, a large scale factor), it takes the size its style asks for,

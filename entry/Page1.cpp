@@ -97,6 +97,7 @@ TfmClientInfo::TfmClientInfo(QWidget* parent) : TPageForm(parent) {
   CheckOmitCostItem = new QCheckBox("Omit Cost Item (Question 14)", this);
   CheckOmitCostItem->setObjectName("CheckOmitCostItem");
 
+  DressGroupFrames(this);
   WatchChanges();
 }
 
@@ -120,7 +121,7 @@ void TfmClientInfo::ControlChange() {
 }
 
 void TfmClientInfo::FormShow() {
-  LayOut();
+  if (Laid.Renew(this)) LayOut();
   RecordToControls();
   EditLastName->setFocus();
 }

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/PageForm.h"
+#include "entry/LayoutStamp.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -27,6 +28,7 @@ class TfmClientInfo : public TPageForm {
 
  private:
   void LayOut();
+  TLayoutStamp Laid;  // when LayOut last ran
   // Any change the user makes to a control that feeds the record.
   void ControlChange();
   void WatchChanges();

@@ -90,6 +90,7 @@ TfmBatchEntry::TfmBatchEntry(QWidget* parent) : TPageForm(parent) {
   for (QCheckBox* check : FeatureChecks) connect(check, &QCheckBox::toggled, this, changed);
   connect(EditOther, &QLineEdit::textChanged, this, changed);
   connect(CheckHearsWell, &QCheckBox::toggled, this, changed);
+  DressGroupFrames(this);
 
   hide();
 }
@@ -159,7 +160,7 @@ void TfmBatchEntry::FormShow() {
   QString last = FieldText(r.LastName);
   SetLabelText(NameLabel, last + (last.isEmpty() ? "" : ", ") + FieldText(r.FirstName) + " " + FieldText(r.MI));
   CheckHearsWell->setText(QString());
-  LayOut();
+  if (Laid.Renew(this)) LayOut();
   RecordToControls();
 }
 
@@ -172,13 +173,11 @@ void TfmBatchEntry::RecordToControls() {
   TFillingScope filling(Filling);
   const TClientRecord& r = ClientRecord;
   for (int row = 0; row < ItemCount; ++row) SetLabelText(ItemLabels[row], QString::fromLatin1(ItemCaptions[row]));
-  for (QToolButton* button : AnswerButtons) button->setChecked(false);
   // Item 14's answer stays in its hidden buttons, so it is stored back unchanged.
   for (int c = 0; c < AnswerColumns; ++c) AnswerButton(CostItem - 1, c)->setVisible(r.OmitCostItem == 0);
-  for (int row = 0; row < ItemCount; ++row) {
-    char answer = r.Responses[row];
-    if (answer >= 'A' && answer <= 'G') AnswerButton(row, answer - 'A')->setChecked(true);
-  }
+  // Only the buttons whose state changes are touched: each change repaints.
+  for (int row = 0; row < ItemCount; ++row)
+    for (int c = 0; c < AnswerColumns; ++c) AnswerButton(row, c)->setChecked(r.Responses[row] == 'A' + c);
 
   auto fillEar = [](const TEarControls& ear, const std::string& make, const std::string& model, std::int32_t type,
                     const std::string& serial, const std::string& fitDate) {

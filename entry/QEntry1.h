@@ -6,6 +6,7 @@
 
 #include "app/PageForm.h"
 #include "core/ClientRecord.h"
+#include "entry/LayoutStamp.h"
 
 class QCheckBox;
 class QComboBox;
@@ -44,6 +45,7 @@ class TfmBatchEntry : public TPageForm {
   TEarControls MakeEar(const char* group, const char* caption, const std::array<const char*, 5>& labelNames,
                        const char* ear);
   void LayOut();
+  TLayoutStamp Laid;  // when LayOut last ran
   void LayOutEar(const TEarControls& ear, int left, int top, int width, int height, double groupFont);
   // The one handler of all 105 answer buttons (the designer named it
   // SpeedButton1Click, after the first).

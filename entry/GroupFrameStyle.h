@@ -1,0 +1,48 @@
+// GroupFrameStyle: TGroupFrameStyle, the style of the data-entry pages' group
+// boxes. It looks exactly like the application's style and draws a group's
+// frame faster: the application's style stretches a translucent picture over
+// the whole group every time it paints one, which on a large work area took
+// more time than everything else on a page together. The frame is drawn once
+// per size into an image of its ink; what paints afterwards is that image's
+// edges and, inside them, the one colour the picture spreads over the middle,
+// blended as the picture would blend it.
+#pragma once
+
+#include <QImage>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QRect>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace vorn {
+
+class TGroupFrameStyle : public QProxyStyle {
+ public:
+  TGroupFrameStyle();
+
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override;
+
+  // A frame as it is painted again: pieces of its image at their places, and
+  // the rectangle inside them that takes one premultiplied colour.
+  struct TFrameInk {
+    std::vector<std::pair<QPoint, QImage>> Pieces;
+    QRect Middle;
+    QRgb MiddleColour = 0;
+  };
+  // What the frame of a group of this size looks like, drawn by the base style.
+  static TFrameInk InkOf(const QImage& frame);
+
+ private:
+  // Everything the base style reads to draw a group's frame.
+  using TFrameKey = std::tuple<int, int, int, int, bool, bool, qint64>;
+  static TFrameKey KeyOf(const QStyleOption* option, const QWidget* widget, QPainter::RenderHints hints);
+  const TFrameInk& FrameFor(const QStyleOption* option, const QWidget* widget, QPainter::RenderHints hints) const;
+
+  static constexpr std::size_t MaxFrames = 32;
+  mutable std::map<TFrameKey, TFrameInk> Frames;
+};
+
+}  // namespace vorn
