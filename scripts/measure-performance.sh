@@ -80,5 +80,7 @@ for other in Brook Carter Dale; do
   sleep 1.5
 done
 echo "after importing three comparison files on the graph page: $(peak) peak resident"
+for x in 112 137 162 187; do xdotool mousemove --window "$window" "$x" 34 click 1; sleep 0.5; done
+echo "after the four pages again, with the three comparison files: $(peak) peak resident"
 kill "$vorn_pid"
 vorn_pid=""
