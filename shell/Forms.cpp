@@ -5,6 +5,7 @@
 #include <QGridLayout>
 #include <QPointer>
 #include <QTimer>
+#include <chrono>
 
 #include "entry/ClntEdit.h"
 #include "entry/Page1.h"
@@ -72,6 +73,8 @@ class TLaterFormsTrigger : public QObject {
 
 QPointer<TLaterFormsTrigger> Trigger;
 
+constexpr std::chrono::milliseconds LaterFormsAtTheLatest{1000};
+
 void CreateFirstForms() {
   fmWinMain = new TfmWinMain();
   fmClientInfo = CreatePage<TfmClientInfo>();
@@ -103,6 +106,9 @@ void CreateFormsForStartUp() {
   CreateFirstForms();
   Trigger = new TLaterFormsTrigger(fmWinMain);
   qApp->installEventFilter(Trigger);
+  // A window that is never exposed (started on another workspace, say)
+  // never paints: the forms are made all the same, soon after.
+  QTimer::singleShot(LaterFormsAtTheLatest, Trigger, &CreateLaterForms);
 }
 
 void DestroyForms() {

@@ -37,6 +37,7 @@
 #include "platform/WorkArea.h"
 #include "report/ScorRept.h"
 #include "shell/About.h"
+#include "shell/Forms.h"
 
 namespace vorn {
 
@@ -617,6 +618,7 @@ bool TfmWinMain::FormCloseQuery() {
 }
 
 bool TfmWinMain::CommitData() {
+  CreateLaterForms();  // a logout may come before the window has ever painted
   return AskToSaveBeforeReplacing();
 }
 

@@ -54,6 +54,21 @@ TEST_F(ShellTest, AKeyBeforeTheFirstPaintFindsEveryForm) {
   EXPECT_TRUE(LaterFormsMade());
 }
 
+// A window that never paints (shown on another workspace, say) leaves no
+// form missing for long, and a logout before the first paint finds them all.
+TEST_F(ShellTest, WithoutAPaintTheFormsAreMadeAllTheSame) {
+  CreateFormsForStartUp();
+  ASSERT_TRUE(NoLaterFormMade());
+  EXPECT_TRUE(fmWinMain->CommitData());  // nothing to save: nothing asked
+  EXPECT_TRUE(LaterFormsMade());
+  EXPECT_TRUE(Script->Asked.empty());
+  DestroyForms();
+
+  CreateFormsForStartUp();
+  ASSERT_TRUE(NoLaterFormMade());
+  EXPECT_TRUE(QTest::qWaitFor(LaterFormsMade, 5000));
+}
+
 TEST_F(ShellTest, AFileOnTheCommandLineHasEveryFormMadeAtOnce) {
   CommandLineArgument = Path("Missing.VRN");
   CreateFormsForStartUp();
