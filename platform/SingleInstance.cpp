@@ -33,6 +33,11 @@ TSingleInstanceLock::TSingleInstanceLock(const QString& name) {
 
 TSingleInstanceLock::~TSingleInstanceLock() = default;
 
+void TSingleInstanceLock::Release() {
+  if (Held) Lock->unlock();
+  Held = false;
+}
+
 bool TSingleInstanceLock::NamesAnOwner() const {
   qint64 pid = 0;
   QString host, application;

@@ -21,6 +21,9 @@ class TSingleInstanceLock {
   bool CannotLock() const { return Unusable; }
   // The folder that holds the lock.
   const QString& LockFolder() const { return Folder; }
+  // Gives the lock up now, as the destructor would, for an exit that skips
+  // destructors.
+  void Release();
 
  private:
   bool NamesAnOwner() const;

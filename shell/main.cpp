@@ -17,13 +17,15 @@ namespace {
 
 constexpr const char* AlreadyRunning = "The program is already running.";
 
-int RunProgram() {
+int RunProgram(vorn::TSingleInstanceLock& instance) {
   vorn::fmSplashScreen = new vorn::TfmSplashScreen();
   vorn::fmSplashScreen->show();
   vorn::fmSplashScreen->repaint();
   QApplication::setApplicationName("VORN");
   vorn::CreateFormsForStartUp();
-  vorn::QuitAfterFirstPaintIfAsked(vorn::fmWinMain);
+  // A measured start is followed by the next, which must find the lock given
+  // up as after a normal exit, not left stale.
+  vorn::QuitAfterFirstPaintIfAsked(vorn::fmWinMain, [&instance] { instance.Release(); });
   vorn::fmWinMain->show();
   // Over the middle of the main window until it ends, also on a desktop that
   // ignores the stay-on-top hint.
@@ -61,7 +63,7 @@ int main(int argc, char** argv) {
     vorn::CommandLineArgument = QFile::decodeName(argv[1]);
   }
   try {
-    return RunProgram();
+    return RunProgram(instance);
   } catch (const std::exception& error) {
     vorn::TheDialogs().ShowException(QString::fromLocal8Bit(error.what()));
   }

@@ -41,6 +41,19 @@ TEST_F(SingleInstanceTest, ASecondLockIsRefusedWhileTheFirstIsHeld) {
 
 // Only a live holder refuses: a lock left empty or garbled, or naming a
 // process that has ended, is taken over.
+// The exit that skips destructors gives the lock up first: the next copy
+// finds no file at all, while the released object is still alive.
+TEST_F(SingleInstanceTest, AReleasedLockLeavesNoFileAndLetsTheNextCopyStart) {
+  TSingleInstanceLock first(Name);
+  ASSERT_TRUE(first.Acquired());
+  first.Release();
+  EXPECT_FALSE(QFile::exists(LockPath()));
+  const TSingleInstanceLock next(Name);
+  EXPECT_TRUE(next.Acquired());
+  first.Release();  // a second release leaves the next copy's lock alone
+  EXPECT_TRUE(QFile::exists(LockPath()));
+}
+
 TEST_F(SingleInstanceTest, ALockThatNamesNoLiveHolderIsTakenOver) {
   for (const QByteArray& contents : {QByteArray(), QByteArray("\x01\xff garbage\nno pid here"),
                                      "999999\nvorn\n" + QSysInfo::machineHostName().toUtf8() + "\n"}) {
