@@ -14,15 +14,18 @@ work="$(mktemp -d)"
 cleanup() {
   [ -n "${vorn_pid:-}" ] && kill "$vorn_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$work"
+  rm -rf "$work" "${runtime:-}"
 }
 trap cleanup EXIT
 for n in $(seq 140 240); do [ -e "/tmp/.X11-unix/X$n" ] || { display=":$n"; break; }; done
 Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 sleep 0.5
-export DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -m 700 "$work/runtime"
+# The session's runtime folder (where VORN keeps its one-copy lock) is in
+# memory on a desktop, as /run/user/UID is: the same here where possible.
+runtime="$(mktemp -d /dev/shm/vorn-runtime.XXXXXX 2>/dev/null || mktemp -d "$work/runtime.XXXXXX")"
+chmod 700 "$runtime"
+export DISPLAY="$display" XDG_RUNTIME_DIR="$runtime"
 unset QT_QPA_PLATFORM
 cd "$work"
 
