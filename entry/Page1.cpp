@@ -49,12 +49,16 @@ void LayOutRadioGroup(QGroupBox* group, std::span<QRadioButton* const> buttons, 
 }
 
 // The page's fonts on a work area: one for the title, one for every other
-// control. Their sizes follow the work area's width.
+// control, in the page's unit of width (as LayOut works it out, so that the
+// sizes truncate alike).
+double WidthUnit(const QRect& area) {
+  return area.width() / 696.0;
+}
 QFont TitleFont(const QRect& area) {
-  return ArialFont(12 * area.width() / 696.0, true);
+  return ArialFont(12 * WidthUnit(area), true);
 }
 QFont ControlFont(const QRect& area) {
-  return ArialFont(10 * area.width() / 696.0);
+  return ArialFont(10 * WidthUnit(area));
 }
 
 void SetGroupField(std::int32_t& field, std::span<QRadioButton* const> buttons) {
@@ -181,7 +185,7 @@ void TfmClientInfo::LayOut() {
   const QRect area = WorkArea();
   const double H = area.height() - 100;
   const double W = area.width();
-  const double u = W / 696;
+  const double u = WidthUnit(area);
   const double v = H / 438;
 
   // Every control but the title has the page's font; both are as made
