@@ -87,32 +87,35 @@ TGroupFrameStyle::TFrameKey TGroupFrameStyle::KeyOf(const QStyleOption* option, 
           option->palette.cacheKey()};
 }
 
-const TGroupFrameStyle::TFrameInk& TGroupFrameStyle::FrameFor(const QStyleOption* option, const QWidget* widget,
+const TGroupFrameStyle::TFrameInk* TGroupFrameStyle::FrameFor(const QStyleOption* option, const QWidget* widget,
                                                               QPainter::RenderHints hints) const {
   const TFrameKey key = KeyOf(option, widget, hints);
   auto found = Frames.find(key);
-  if (found != Frames.end()) return found->second;
+  if (found != Frames.end()) return &found->second;
   // A page has a handful of group sizes; a store that fills up holds sizes
   // of work areas gone by.
+  if (Seen.size() >= MaxFrames) Seen.clear();
+  if (Seen.insert(key).second) return nullptr;
   if (Frames.size() >= MaxFrames) Frames.clear();
   found = Frames.emplace(key, InkOf(DrawnFrame(baseStyle(), option, widget, hints))).first;
-  return found->second;
+  return &found->second;
 }
 
 void TGroupFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                      const QWidget* widget) const {
   // The picture and its blending are the Fusion style's own, which the
   // application uses on every desktop without a theme of its own.
-  if (element != PE_FrameGroupBox || option->rect.isEmpty() || !DrawsAsImage(painter) ||
-      baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) {
+  const bool asImage = element == PE_FrameGroupBox && !option->rect.isEmpty() && DrawsAsImage(painter) &&
+                       baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+  const TFrameInk* ink = asImage ? FrameFor(option, widget, painter->renderHints()) : nullptr;
+  if (!ink) {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     return;
   }
-  const TFrameInk& ink = FrameFor(option, widget, painter->renderHints());
   const QPoint origin = option->rect.topLeft();
-  for (const auto& [place, piece] : ink.Pieces) painter->drawImage(origin + place, piece);
-  if (!ink.Middle.isEmpty())
-    painter->fillRect(ink.Middle.translated(origin), QColor::fromRgba(qUnpremultiply(ink.MiddleColour)));
+  for (const auto& [place, piece] : ink->Pieces) painter->drawImage(origin + place, piece);
+  if (!ink->Middle.isEmpty())
+    painter->fillRect(ink->Middle.translated(origin), QColor::fromRgba(qUnpremultiply(ink->MiddleColour)));
 }
 
 }  // namespace vorn

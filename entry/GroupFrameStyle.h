@@ -2,9 +2,11 @@
 // boxes. It looks exactly like the application's style and draws a group's
 // frame faster: the application's style stretches a translucent picture over
 // the whole group every time it paints one, which on a large work area took
-// more time than everything else on a page together. The frame is drawn once
-// per size into an image of its ink; what paints afterwards is that image's
-// edges and, inside them, the one colour the picture spreads over the middle,
+// more time than everything else on a page together. A frame of a size seen
+// for the first time is drawn by the application's style as it stands, since
+// most sizes paint only once; when the size paints again, its frame is drawn
+// into an image of its ink, and what paints from then on is that image's edges
+// and, inside them, the one colour the picture spreads over the middle,
 // blended as the picture would blend it.
 #pragma once
 
@@ -13,6 +15,7 @@
 #include <QProxyStyle>
 #include <QRect>
 #include <map>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -39,9 +42,11 @@ class TGroupFrameStyle : public QProxyStyle {
   // Everything the base style reads to draw a group's frame.
   using TFrameKey = std::tuple<int, int, int, int, bool, bool, qint64>;
   static TFrameKey KeyOf(const QStyleOption* option, const QWidget* widget, QPainter::RenderHints hints);
-  const TFrameInk& FrameFor(const QStyleOption* option, const QWidget* widget, QPainter::RenderHints hints) const;
+  // The frame's ink, or null where the frame is painted for the first time.
+  const TFrameInk* FrameFor(const QStyleOption* option, const QWidget* widget, QPainter::RenderHints hints) const;
 
   static constexpr std::size_t MaxFrames = 32;
+  mutable std::set<TFrameKey> Seen;
   mutable std::map<TFrameKey, TFrameInk> Frames;
 };
 

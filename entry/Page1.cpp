@@ -44,9 +44,21 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption) {
 void LayOutRadioGroup(QGroupBox* group, std::span<QRadioButton* const> buttons, int left) {
   const double s = group->height() / (buttons.size() + 1.0);
   for (std::size_t k = 0; k < buttons.size(); ++k) {
-    buttons[k]->setFont(group->font());
     PlaceCheckable(buttons[k], left, Trunc(s * (k + 0.7)), Trunc(0.95 * group->width()), Trunc(s));
   }
+}
+
+// The page's fonts on a work area: one for the title, one for every other
+// control, in the page's unit of width (as LayOut works it out, so that the
+// sizes truncate alike).
+double WidthUnit(const QRect& area) {
+  return area.width() / 696.0;
+}
+QFont TitleFont(const QRect& area) {
+  return ArialFont(12 * WidthUnit(area), true);
+}
+QFont ControlFont(const QRect& area) {
+  return ArialFont(10 * WidthUnit(area));
 }
 
 void SetGroupField(std::int32_t& field, std::span<QRadioButton* const> buttons) {
@@ -60,9 +72,13 @@ TfmClientInfo::TfmClientInfo(QWidget* parent) : TPageForm(parent) {
   setObjectName("fmClientInfo");
   setWindowTitle("Demographics Page");
   SetBackground(this, SkyBlue);
+  // The controls take the page's font from the start, so that none of them
+  // has its text laid out again for a new font when the page first shows.
+  setFont(ControlFont(WorkArea()));
 
   // Created in the order the clinician fills them in, which is the tab order.
   Label1 = MakeLabel(this, "Label1", "Patient Information");
+  Label1->setFont(TitleFont(WorkArea()));
   Label2 = MakeLabel(this, "Label2", "Last Name:");
   EditLastName = MakeFieldEdit(this, "EditLastName", 17);
   Label3 = MakeLabel(this, "Label3", "First Name:");
@@ -169,17 +185,13 @@ void TfmClientInfo::LayOut() {
   const QRect area = WorkArea();
   const double H = area.height() - 100;
   const double W = area.width();
-  const double u = W / 696;
+  const double u = WidthUnit(area);
   const double v = H / 438;
 
-  const QFont title = ArialFont(12 * u, true);
-  const QFont normal = ArialFont(10 * u);
-  Label1->setFont(title);
-  for (QWidget* control : std::initializer_list<QWidget*>{
-           Label2,       Label3,       Label4,        Label5,    Label18,   Label6,    Label7,
-           Label8,       EditLastName, EditFirstName, EditMI,    EditID,    EditDOB,   EditClinician,
-           EditTestDate, CommentsMemo, GroupBox1,     GroupBox4, GroupBox2, GroupBox3, CheckOmitCostItem})
-    control->setFont(normal);
+  // Every control but the title has the page's font; both are as made
+  // unless the work area has changed since.
+  setFont(ControlFont(area));
+  Label1->setFont(TitleFont(area));
 
   PlaceLabel(Label1, Trunc(0.015 * W), Trunc(0.011 * H));
 

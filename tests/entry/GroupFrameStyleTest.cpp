@@ -33,7 +33,7 @@ TEST(GroupFrameStyleTest, DrawsEveryGroupAsTheApplicationsStyleDoes) {
           plain.resize(size);
           dressed.resize(size);
           const QImage expected = Drawn(plain, format, ground);
-          // The first paint makes the frame's image, the second draws from it.
+          // The first paint draws directly, the second from the frame's image.
           EXPECT_EQ(Drawn(dressed, format, ground), expected) << title.toStdString() << " " << size.width();
           EXPECT_EQ(Drawn(dressed, format, ground), expected) << title.toStdString() << " " << size.width();
         }
