@@ -122,6 +122,16 @@ QRgb ByteMul(QRgb pixel, unsigned a) {
   return static_cast<QRgb>(t | (t >> 24));
 }
 
+// Black text drawn on white, turned into `color`'s premultiplied ink: each
+// pixel's darkness is the text's coverage there.
+void InkFromCoverage(QImage& image, QRgb color) {
+  for (int y = 0; y < image.height(); ++y) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) line[x] = ByteMul(color, 255 - qBlue(line[x]));
+  }
+  image.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
 // The smallest rectangle holding every pixel that is not fully transparent.
 QRect InkedRect(const QImage& image) {
   int left = image.width(), right = -1, top = image.height(), bottom = -1;
@@ -810,11 +820,7 @@ QtCanvas::TInkImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_v
     if (font.Font.Turned) painter.rotate(-90);
     painter.drawText(0, font.Metrics.ascent(), ToQString(text));
   }
-  for (int y = 0; y < canvas.height(); ++y) {
-    auto* line = reinterpret_cast<QRgb*>(canvas.scanLine(y));
-    for (int x = 0; x < canvas.width(); ++x) line[x] = ByteMul(color, 255 - qBlue(line[x]));
-  }
-  canvas.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  InkFromCoverage(canvas, color);
   const QRect ink = InkedRect(canvas);
   if (ink.isNull()) return {};
   return TInkImage{canvas.copy(ink), ink.topLeft() - origin, {}};
@@ -847,11 +853,7 @@ QtCanvas::TInkImage QtCanvas::RenderTextImageInPlace(TMeasuredFont& font, int x,
     DrawTextOn(painter, font, x, y, text);
   }
   QImage ink = canvas.copy(area);
-  for (int row = 0; row < ink.height(); ++row) {
-    auto* line = reinterpret_cast<QRgb*>(ink.scanLine(row));
-    for (int col = 0; col < ink.width(); ++col) line[col] = ByteMul(color, 255 - qBlue(line[col]));
-  }
-  ink.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+  InkFromCoverage(ink, color);
   const QRect inked = InkedRect(ink);
   if (inked.isNull()) return {};
   return TInkImage{ink.copy(inked), area.topLeft() + inked.topLeft() - place.map(QPoint(x, y)), {}};
