@@ -13,6 +13,7 @@ done
 work="$(mktemp -d)"
 cleanup() {
   [ -n "${vorn_pid:-}" ] && kill "$vorn_pid" 2>/dev/null || true
+  [ -n "${yardstick_pid:-}" ] && kill "$yardstick_pid" 2>/dev/null || true
   [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$work" "${runtime:-}"
 }
@@ -64,9 +65,19 @@ cat "$work/cli.md"
 
 echo
 echo "## Peak memory of the running program $(load)"
-peak() { grep VmHWM "/proc/$vorn_pid/status" | awk '{print $2 / 1024 " MB"}'; }
+peak() { grep VmHWM "/proc/${1:-$vorn_pid}/status" | awk '{print $2 / 1024 " MB"}'; }
 mkdir samples
 "$build/vorn-cli" sample samples >/dev/null
+# The yardstick: the minimal window with a line of text, then after opening
+# VORN's own file dialog in the same folder three times, as Import does below.
+"$build/bench/vorn_minimal_window" --text --file-dialog "$PWD/samples" >yardstick.out 2>/dev/null &
+yardstick_pid=$!
+sleep 2
+echo "minimal Qt window with a line of text: $(peak "$yardstick_pid") peak resident"
+for _ in $(seq 100); do grep -q "dialogs shown" yardstick.out && break; sleep 0.2; done
+echo "the same after the file dialog three times: $(peak "$yardstick_pid") peak resident"
+kill "$yardstick_pid"
+yardstick_pid=""
 "$build/vorn" samples/Avery.VRN >/dev/null 2>&1 &
 vorn_pid=$!
 window="$(xdotool search --sync --onlyvisible --name 'VORN v2.0' | head -n 1)"

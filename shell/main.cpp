@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FirstPaintExit.h"
 #include "platform/FontConfigWarmUp.h"
+#include "platform/ImageFormatsWarmUp.h"
 #include "platform/SingleInstance.h"
 #include "shell/Forms.h"
 #include "shell/Splash.h"
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     vorn::CommandLineArgumentBytes = argv[1];
     vorn::CommandLineArgument = QFile::decodeName(argv[1]);
   }
+  vorn::TImageFormatsWarmUp imageFormats;
   try {
     return RunProgram(instance);
   } catch (const std::exception& error) {
