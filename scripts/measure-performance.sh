@@ -39,6 +39,31 @@ hyperfine --warmup 3 --runs 20 --export-markdown "$work/startup.md" \
   --command-name "minimal Qt window with a line of text" \
   "env VORN_QUIT_AFTER_FIRST_PAINT=1 $build/bench/vorn_minimal_window --text" >/dev/null
 cat "$work/startup.md"
+# hyperfine runs each command all its times in a row, so a machine that
+# slows down or speeds up over the run moves the ratio; started in turn, the
+# three meet the same conditions.
+programs=(vorn bench/vorn_minimal_window bench/vorn_minimal_window)
+options=("" "" --text)
+for _ in $(seq 60); do
+  for i in 0 1 2; do
+    begin=${EPOCHREALTIME/[.,]/}
+    VORN_QUIT_AFTER_FIRST_PAINT=1 "$build/${programs[$i]}" ${options[$i]:+"${options[$i]}"} >/dev/null 2>&1
+    echo "$i $((${EPOCHREALTIME/[.,]/} - begin))" >>"$work/starts.txt"
+  done
+done
+echo
+echo "Started in turn, 60 times each (medians):"
+sort -k1,1n -k2,2n "$work/starts.txt" | LC_ALL=C awk '
+  { times[$1, ++count[$1]] = $2 / 1000 }
+  END {
+    split("vorn|minimal Qt window|minimal Qt window with a line of text", names, "|")
+    for (i = 0; i < 3; ++i) {
+      n = count[i]
+      median[i] = (times[i, int((n + 1) / 2)] + times[i, int(n / 2) + 1]) / 2
+      printf "  %-40s %6.1f ms\n", names[i + 1], median[i]
+    }
+    printf "  vorn / the window with a line of text: %.2f x\n", median[0] / median[2]
+  }'
 
 echo
 echo "## Graph page paints and one report page (Google Benchmark, medians of 10) $(load)"
