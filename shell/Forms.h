@@ -12,8 +12,9 @@ void CreateForms();
 // so that it is not kept waiting for them. Should the user press a key or a
 // button, drop a file, or close a window before then, they are made first, so
 // nothing can find one missing; a window that never paints has them a second
-// after start, and a logout makes them before it asks about unsaved changes. With a file named on the command line
-// every form is made at once, as opening it needs them.
+// after start, and a logout makes them before it asks about unsaved changes.
+// With a file named on the command line every form is made at once, as
+// opening it needs them.
 void CreateFormsForStartUp();
 
 // Makes the forms CreateFormsForStartUp leaves for later, if not yet made.
