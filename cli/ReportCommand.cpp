@@ -1,15 +1,18 @@
 #include "cli/ReportCommand.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QHashSeed>
 #include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -19,6 +22,7 @@
 #include "cli/Commands.h"
 #include "cli/Format.h"
 #include "core/ClientRecord.h"
+#include "core/Clock.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"
 #include "graphs/Comparisons.h"
@@ -110,6 +114,15 @@ int RunReport(const ReportOptions& options, std::FILE* err) {
   if (ComparesWithItself(options)) {
     std::fprintf(err, "vorn-cli: The file you attempted to import was the current subject's file.\n");
     return 2;
+  }
+  FixNow(options.Now);
+  if (options.Now) {
+    // Qt orders the fonts of a PDF by their hashes: a seed of its own each
+    // run would order them differently. And the PDF's dates are written in
+    // the local zone, whose offset would change their length.
+    QHashSeed::setDeterministicGlobalSeed();
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
   }
   std::unique_ptr<QGuiApplication> app = StartQt();
   InitItemTable();

@@ -2,6 +2,7 @@
 // the same code as the print button, without a display.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -16,6 +17,9 @@ struct ReportOptions {
   int Copies = 1;
   std::optional<std::string> PageSize;  // "A4" or "Letter"; the system's locale decides without it
   bool Landscape = false;
+  // The moment the report is made at, from SOURCE_DATE_EPOCH: the printed
+  // date and the PDF's own dates, so that the same inputs give the same bytes.
+  std::optional<std::int64_t> Now;
 };
 
 // Returns the exit code: 0; 1 when a file could not be read or the PDF not

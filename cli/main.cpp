@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "cli/Help.h"
 #include "cli/ReportCommand.h"
 #include "cli/Samples.h"
+#include "core/Clock.h"
 
 namespace {
 
@@ -112,6 +114,14 @@ std::string PageSizeName(const std::string& size) {
   throw UsageError{"--page-size is a4 or letter"};
 }
 
+// The reproducible-builds convention: unset or empty, the clock decides.
+std::optional<std::int64_t> SourceDateEpoch() {
+  const char* value = std::getenv("SOURCE_DATE_EPOCH");
+  if (!value || !*value) return std::nullopt;
+  if (const std::optional<std::int64_t> epoch = vorn::ParseSourceDateEpoch(value)) return epoch;
+  throw UsageError{"SOURCE_DATE_EPOCH is a number of seconds since 1970-01-01 00:00 UTC"};
+}
+
 int Report(int argc, char** argv) {
   vorn::ReportOptions options;
   Arguments args;
@@ -131,6 +141,7 @@ int Report(int argc, char** argv) {
   if (files.size() != 1) throw UsageError{"report takes exactly one patient file"};
   if (options.Output.empty()) throw UsageError{"report needs -o OUT.pdf"};
   options.File = files[0];
+  options.Now = SourceDateEpoch();
   return vorn::RunReport(options, stderr);
 }
 

@@ -13,14 +13,20 @@ set(vorn_layer_shell ${vorn_layer_app} entry graphs report shell)
 set(vorn_layer_cli ${vorn_layer_core} cli)
 set(vorn_layer_cli_report ${vorn_layer_report} cli)
 
+# The view is made anew on every configure, holding exactly the links of its
+# layer: a folder that a layer no longer sees must fail to compile in an old
+# build folder as in a fresh one.
 function(vorn_layer_view view)
   set(dir "${CMAKE_BINARY_DIR}/layers/${view}")
-  foreach(folder IN LISTS ARGN)
-    if(NOT EXISTS "${dir}/${folder}")
-      file(MAKE_DIRECTORY "${dir}")
+  get_property(made GLOBAL PROPERTY vorn_layer_view_${view})
+  if(NOT made)
+    file(REMOVE_RECURSE "${dir}")
+    file(MAKE_DIRECTORY "${dir}")
+    foreach(folder IN LISTS ARGN)
       file(CREATE_LINK "${CMAKE_SOURCE_DIR}/${folder}" "${dir}/${folder}" SYMBOLIC)
-    endif()
-  endforeach()
+    endforeach()
+    set_property(GLOBAL PROPERTY vorn_layer_view_${view} TRUE)
+  endif()
   set(vorn_view_dir "${dir}" PARENT_SCOPE)
 endfunction()
 

@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "platform/Guard.h"
 #include "platform/PrintSpooler.h"
 #include "platform/QtCanvas.h"
+#include "platform/ReproduciblePdf.h"
 #include "report/PageDrawing.h"
 
 namespace vorn {
@@ -131,11 +133,13 @@ QByteArray PdfDocument(const QPageLayout& layout, int resolution, int pages, con
   buffer.open(QIODevice::WriteOnly);
   {
     QPdfWriter writer(&buffer);
+    if (const std::optional<std::int64_t> now = FixedNow()) FixPdfWriterIdentity(writer, *now);
     writer.setCreator(QStringLiteral("VORN"));
     writer.setResolution(resolution);
     writer.setPageLayout(layout);
     PaintPages(writer, pages, draw);
   }
+  if (const std::optional<std::int64_t> now = FixedNow()) StampPdfDates(bytes, *now);
   return bytes;
 }
 

@@ -73,8 +73,6 @@ class TLaterFormsTrigger : public QObject {
 
 QPointer<TLaterFormsTrigger> Trigger;
 
-constexpr std::chrono::milliseconds LaterFormsAtTheLatest{1000};
-
 void CreateFirstForms() {
   fmWinMain = new TfmWinMain();
   fmClientInfo = CreatePage<TfmClientInfo>();
@@ -101,14 +99,14 @@ void CreateForms() {
   CreateLaterForms();
 }
 
-void CreateFormsForStartUp() {
+void CreateFormsForStartUp(std::chrono::milliseconds atTheLatest) {
   if (!CommandLineArgument.isEmpty()) return CreateForms();
   CreateFirstForms();
   Trigger = new TLaterFormsTrigger(fmWinMain);
   qApp->installEventFilter(Trigger);
   // A window that is never exposed (started on another workspace, say)
   // never paints: the forms are made all the same, soon after.
-  QTimer::singleShot(LaterFormsAtTheLatest, Trigger, &CreateLaterForms);
+  QTimer::singleShot(atTheLatest, Trigger, &CreateLaterForms);
 }
 
 void DestroyForms() {

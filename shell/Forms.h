@@ -1,6 +1,8 @@
 // Forms: the program's forms, made once and kept for the whole run.
 #pragma once
 
+#include <chrono>
+
 namespace vorn {
 
 // Creates every form at once, in the program's order: the main window, the
@@ -14,8 +16,9 @@ void CreateForms();
 // nothing can find one missing; a window that never paints has them a second
 // after start, and a logout makes them before it asks about unsaved changes.
 // With a file named on the command line every form is made at once, as
-// opening it needs them.
-void CreateFormsForStartUp();
+// opening it needs them. `atTheLatest` is that second; a test that must see
+// the paint make them sets it out of reach.
+void CreateFormsForStartUp(std::chrono::milliseconds atTheLatest = std::chrono::seconds(1));
 
 // Makes the forms CreateFormsForStartUp leaves for later, if not yet made.
 void CreateLaterForms();

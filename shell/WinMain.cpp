@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPainter>
@@ -40,6 +41,10 @@
 #include "shell/Forms.h"
 
 namespace vorn {
+
+// What the window does, for whoever watches it from outside (a support call,
+// the end-to-end tests): off unless QT_LOGGING_RULES="vorn.window.info=true".
+Q_LOGGING_CATEGORY(lcWindow, "vorn.window", QtWarningMsg)
 
 TfmWinMain* fmWinMain = nullptr;
 QString CommandLineArgument;
@@ -313,6 +318,7 @@ void TfmWinMain::ShowPage(TPageForm* page) {
   page->setGeometry(WindowPanel->rect());
   page->show();
   page->FormShow();
+  qCInfo(lcWindow).noquote() << "page shown:" << page->objectName();
 }
 
 void TfmWinMain::HidePage(TPageForm* page) {
@@ -423,6 +429,7 @@ void TfmWinMain::SetShellLocked(bool locked) {
     for (QAction* action : menu->actions()) action->setEnabled(!locked);
   }
   PrintShortcut->setEnabled(!locked);
+  qCInfo(lcWindow) << (locked ? "keyboard lock on" : "keyboard lock off");
 }
 
 // --- Files dropped on the window ---------------------------------------------------
@@ -628,6 +635,7 @@ void TfmWinMain::closeEvent(QCloseEvent* event) {
   if (ShellLocked) {
     WarningBeep();
     event->ignore();
+    qCInfo(lcWindow) << "close refused: the keyboard lock is on";
     return;
   }
   bool canClose = false;

@@ -1,4 +1,5 @@
 // vorn-cli end to end: the real binary on files that the test makes.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -254,6 +255,14 @@ TEST_F(CliTest, DumpPrintsTheWholeRecordAsJson) {
     EXPECT_NE(result.Out.find(expected), std::string::npos) << expected << "\n" << result.Out;
   }
   EXPECT_EQ(Run("dump '" + Dir.File("none.VRN") + "'").Exit, 1);
+}
+
+// A vorn-cli that crashes fails its test, whether the shell ran it in its own
+// place or reported the signal as its exit status.
+TEST(CliRunnerTest, ACrashFailsTheTest) {
+  EXPECT_NONFATAL_FAILURE(test::CliExitCode(std::system("kill -SEGV $$")), "signal 11");
+  EXPECT_NONFATAL_FAILURE(test::CliExitCode(std::system("sh -c 'kill -ABRT $$'; exit $?")), "signal 6");
+  EXPECT_EQ(test::CliExitCode(std::system("exit 2")), 2);
 }
 
 }  // namespace

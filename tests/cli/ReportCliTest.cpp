@@ -300,5 +300,33 @@ TEST_F(ReportCliTest, AFullDiskLeavesNoBrokenPdfAndKeepsTheOlderOne) {
   EXPECT_NE(full.Err.find("No space left on device"), std::string::npos) << full.Err;
 }
 
+// The same files and SOURCE_DATE_EPOCH give the same bytes, whenever the
+// report is made: its printed date and the PDF's own come from the epoch.
+TEST_F(ReportCliTest, SourceDateEpochGivesTheSameBytesOnAnyDay) {
+  const std::string first = Dir.File("first.pdf"), second = Dir.File("second.pdf");
+  const std::string args = "report " + Quoted(Patient) + " --compare " + Quoted(First) + " --compare " + Quoted(Second);
+  ASSERT_EQ(Run(args + " -o " + Quoted(first)).Exit, 0);
+  ::sleep(1);  // the PDF's creation date counts seconds
+  ASSERT_EQ(test::RunCli(Dir, args + " -o " + Quoted(second), "C", "TZ=EST5EDT").Exit, 0);
+  EXPECT_TRUE(ReadBytes(first) == ReadBytes(second)) << "the two reports differ";
+  EXPECT_NE(Tool("pdfinfo -isodates '" + first + "'").find("2026-03-05T12:00:00"), std::string::npos);
+
+  const std::string epoch1999 = Dir.File("1999.pdf");
+  ASSERT_EQ(test::RunCli(Dir, "report " + Quoted(Patient) + " -o " + Quoted(epoch1999), "C",
+                         "SOURCE_DATE_EPOCH=946684799 TZ=CET-1")
+                .Exit,
+            0);
+  EXPECT_TRUE(Has(TextLines(epoch1999), "Printed: December 31, 1999"));  // 23:59:59 UTC, 2000 in Berlin
+}
+
+TEST_F(ReportCliTest, ASourceDateEpochThatIsNoNumberOfSecondsIsAUsageError) {
+  for (const char* value : {"yesterday", "-1", "1.5", "99999999999999999999"}) {
+    const Result result = test::RunCli(Dir, "report " + Quoted(Patient) + " -o " + Quoted(Dir.File("r.pdf")), "C",
+                                       std::string("SOURCE_DATE_EPOCH=") + value);
+    EXPECT_EQ(result.Exit, 2) << value;
+    EXPECT_NE(result.Err.find("SOURCE_DATE_EPOCH"), std::string::npos) << result.Err;
+  }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -41,6 +41,9 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 display=":$(tr -d '[:space:]' <"$work/display")"
 { [ "$display" != ":" ] && kill -0 "$xvfb_pid" 2>/dev/null; } || { echo "SKIPPED: Xvfb cannot run: $(cat "$work/xvfb.log")"; exit 0; }
 mkdir -m 700 "$work/runtime" "$work/home"
+# VORN says what its window does (a page shown, the lock, a close refused):
+# the signs this script waits for instead of waiting a fixed time.
+export QT_LOGGING_RULES="vorn.window.info=true"
 export DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
 unset QT_QPA_PLATFORM
@@ -74,6 +77,26 @@ find_window() { # pid name
     sleep 0.1
   done
   return 1
+}
+
+# Waits until the splash has gone: shown 1.5 s at the most once the main window is up.
+wait_for_splash_to_go() {
+  local deadline=$((SECONDS + 30))
+  while xdotool search --onlyvisible --name '^Splash Screen$' >/dev/null 2>&1; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "splash still showing"
+    sleep 0.1
+  done
+}
+
+# What VORN has said of its window so far, as a number of lines; and waiting
+# for a message that matches PATTERN after that mark.
+log_mark() { wc -l <"$work/vorn.log"; }
+wait_for_log() { # mark pattern what
+  local deadline=$((SECONDS + 30))
+  until tail -n +"$(($1 + 1))" "$work/vorn.log" | grep -q "^vorn\.window: $2"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$3 (VORN said: $(cat "$work/vorn.log"))"
+    sleep 0.05
+  done
 }
 
 work_area() {
@@ -147,12 +170,7 @@ echo "main window $window: $(xdotool getwindowname "$window")"
 
 # The splash goes once the main window is up and 1.5 s have passed; by then
 # the window manager has framed the window.
-sleep 2
-for _ in $(seq 25); do
-  xdotool search --onlyvisible --name '^Splash Screen$' >/dev/null 2>&1 || break
-  sleep 0.2
-done
-if xdotool search --onlyvisible --name '^Splash Screen$' >/dev/null 2>&1; then fail "splash still showing"; fi
+wait_for_splash_to_go
 check_inside_work_area "$window"
 
 # A second copy says so and ends with 1; the first copy goes on.
@@ -181,30 +199,38 @@ wait_for_end() {
   vorn_pid=""
   [ "$status" = 0 ] || fail "VORN ended with $status: $(cat "$work/vorn.log")"
 }
-click() { # x y in the window
-  xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.3
-}
-# Tool bar buttons are 25 wide from x = 0, below the menu bar.
+# Tool bar buttons are 25 wide from x = 0, below the menu bar: a click on
+# the one at X shows the page PAGE.
 menu_height=${VORN_E2E_MENU_HEIGHT:-18}
 y=$((menu_height + 16))
-for x in 137 162 187; do click "$x" "$y"; done  # data entry, patient, graphs
+show_page() { # x page
+  local mark
+  mark="$(log_mark)"
+  xdotool mousemove --window "$window" "$1" "$y" click 1
+  wait_for_log "$mark" "page shown: $2\$" "a click on the tool bar did not show $2"
+}
+show_page 137 fmBatchEntry
+show_page 162 fmClientEdit
+show_page 187 fmGraphData
 
 # The patient questionnaire locked: the window manager's close leaves the
 # window open and asks nothing.
-click 162 "$y"
+show_page 162 fmClientEdit
+mark="$(log_mark)"
 press ctrl+l
-sleep 0.3
+wait_for_log "$mark" "keyboard lock on$" "Ctrl+L did not lock"
 if [ -n "$wm" ]; then
+  mark="$(log_mark)"
   xdotool key alt+F4
-  sleep 0.8
+  wait_for_log "$mark" "close refused: the keyboard lock is on$" "Alt+F4 reached no refusal"
   kill -0 "$vorn_pid" 2>/dev/null || fail "Alt+F4 ended the locked program"
   xdotool search --onlyvisible --name '^VORN v2.0' >/dev/null || fail "Alt+F4 closed the locked window"
   if xdotool search --onlyvisible --name '^Confirm$' >/dev/null 2>&1; then fail "Alt+F4 asked a question while locked"; fi
 fi
+mark="$(log_mark)"
 press ctrl+l
-sleep 0.3
-click 112 "$y"  # demographics
+wait_for_log "$mark" "keyboard lock off$" "Ctrl+L did not unlock"
+show_page 112 fmClientInfo
 
 # Status panel 1, in the window's own pixels: empty before the edit.
 panel_pixels() {
@@ -214,16 +240,23 @@ panel_pixels() {
 }
 before="$(panel_pixels)"
 
+# Waits until the panel's pixels are (=) or are not (!=) those of BEFORE.
+wait_for_panel() { # = or != what
+  local deadline=$((SECONDS + 30))
+  until [ "$(panel_pixels)" "$1" "$before" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$2"
+    sleep 0.05
+  done
+}
+
 # The demographics page puts the focus on the last name: type it.
 press ctrl+a
 xdotool type --delay 30 "Jones"
-sleep 0.5
-[ "$(panel_pixels)" != "$before" ] || fail "\" Modified\" does not show after an edit"
+wait_for_panel != "\" Modified\" does not show after an edit"
 check_inside_work_area "$window"
 [ -n "${VORN_E2E_SHOT:-}" ] && import -window root "$VORN_E2E_SHOT"
 press ctrl+s
-sleep 0.5
-[ "$(panel_pixels)" = "$before" ] || fail "\" Modified\" stays after the save"
+wait_for_panel = "\" Modified\" stays after the save"
 press alt+x 2>/dev/null || true  # the window may be gone before the key is released
 wait_for_end
 
@@ -237,7 +270,7 @@ cp "$patient" "$work/saved.VRN"
 "$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
 vorn_pid=$!
 window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window on reopening"
-sleep 2  # the splash has gone and the window is framed
+wait_for_splash_to_go  # and by then the window is framed
 window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window on reopening"
 check_inside_work_area "$window"
 press alt+x 2>/dev/null || true

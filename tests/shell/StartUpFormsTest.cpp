@@ -26,8 +26,9 @@ bool NoLaterFormMade() {
   return !fmAboutScreen && !fmBatchEntry && !fmClientEdit && !fmGraphData && !fmPrintReport;
 }
 
+// Made by the paint alone: the time a window that never paints waits is out of reach.
 TEST_F(ShellTest, TheOtherFormsAreMadeJustAfterTheFirstPaint) {
-  CreateFormsForStartUp();
+  CreateFormsForStartUp(std::chrono::hours(1));
   fmWinMain->show();
   EXPECT_TRUE(NoLaterFormMade());
   EXPECT_TRUE(fmClientInfo->Showing());
