@@ -1,3 +1,5 @@
+// The commands of vorn-cli that need no Qt (score, dump and undump): each
+// reads patient files through the core and writes to the streams it is given.
 #pragma once
 
 #include <cstdio>

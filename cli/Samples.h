@@ -1,3 +1,4 @@
+// vorn-cli sample: four made-up patients, scored, to try the program with.
 #pragma once
 
 #include <cstdio>

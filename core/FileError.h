@@ -1,3 +1,5 @@
+// The exception of file and device failures, with the file named in full and
+// the system's reason: what the window's error box shows and vorn-cli prints.
 #pragma once
 
 #include <stdexcept>

@@ -1,3 +1,5 @@
+// The warning beep of refused actions (a locked command, a character a field
+// cannot hold), counted so that tests can see a beep that nobody hears.
 #pragma once
 
 namespace vorn {
