@@ -164,7 +164,8 @@ int RunUndump(const std::string& json, const std::string& output, std::FILE* err
     return 1;
   }
   try {
-    WriteRecordFile(output, record);
+    for (const std::string& warning : WriteRecordFile(output, record))
+      std::fprintf(err, "vorn-cli: %s: written, but %s\n", MessagePath(output).c_str(), warning.c_str());
   } catch (const EFileError& error) {
     std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(output).c_str(), error.Reason.c_str());
     return 1;

@@ -76,14 +76,14 @@ std::size_t ReadClientFile(const std::string& path) {
   return ReadRecordFile(path, ClientRecord);
 }
 
-void WriteRecordFile(const std::string& path, const TClientRecord& record) {
+TSaveWarnings WriteRecordFile(const std::string& path, const TClientRecord& record) {
   TClientRecord outgoing = record;
   RecordToFileOrder(outgoing);
-  WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(&outgoing), sizeof outgoing));
+  return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(&outgoing), sizeof outgoing));
 }
 
-void WriteClientFile(const std::string& path) {
-  WriteRecordFile(path, ClientRecord);
+TSaveWarnings WriteClientFile(const std::string& path) {
+  return WriteRecordFile(path, ClientRecord);
 }
 
 }  // namespace vorn

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/AtomicFile.h"
+
 namespace vorn {
 
 struct TScoreBlock {
@@ -137,8 +139,9 @@ std::size_t ReadRecordFile(const std::string& path, TClientRecord& record);
 
 // Writes the 776 bytes of the record so that the file at `path` is either
 // the old file or the complete new one, never anything in between. Throws
-// EFileError on any failure; the old file is then intact.
-void WriteClientFile(const std::string& path);
-void WriteRecordFile(const std::string& path, const TClientRecord& record);
+// EFileError on any failure; the old file is then intact. Returns what the
+// file could not keep (see WriteFileAtomically).
+TSaveWarnings WriteClientFile(const std::string& path);
+TSaveWarnings WriteRecordFile(const std::string& path, const TClientRecord& record);
 
 }  // namespace vorn

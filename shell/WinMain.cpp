@@ -560,11 +560,24 @@ void TfmWinMain::ReadChosenFile(const QString& path) {
   MarkClean();
 }
 
+// The save went through, but the file did not keep all it was (its owner,
+// say): colleagues may no longer open it, so the user hears of it.
+namespace {
+void ReportSaveWarnings(const TSaveWarnings& warnings) {
+  QString list;
+  for (const std::string& warning : warnings) list += "\n- " + QString::fromStdString(warning);
+  TheDialogs().MessageDlg(QString("The patient file \"%1\" was saved, but:%2")
+                              .arg(QString::fromStdString(FullPathForMessage(LocalPath(CurrentFilePath))), list),
+                          TMsgDlgType::Warning, mbOK);
+}
+}  // namespace
+
 // Writes the record, saying in the user's terms what a failure means. False
 // when the file could not be written: the command that asked stops there.
 bool TfmWinMain::WritePatientFile() {
   try {
-    WriteClientFile(LocalPath(CurrentFilePath));
+    TSaveWarnings warnings = WriteClientFile(LocalPath(CurrentFilePath));
+    if (!warnings.empty()) ReportSaveWarnings(warnings);
     return true;
   } catch (const EFileError& error) {
     TheDialogs().MessageDlg(

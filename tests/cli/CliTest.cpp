@@ -2,6 +2,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -192,6 +193,33 @@ TEST_F(CliTest, UndumpWritesTheDumpedBytesAndNothingWhenTheDumpIsWrong) {
     EXPECT_EQ(ReadBytes(target), before);
   }
   EXPECT_EQ(::access(Dir.File("new.VRN").c_str(), F_OK), -1);
+}
+
+// A device, a FIFO or a read-only file named as the output keeps what it is.
+TEST_F(CliTest, UndumpReplacesOnlyAWritableRegularFile) {
+  std::string json = Dir.File("dump.json");
+  WriteBytes(json, Run("dump -- '" + MakeFile("original.VRN", test::FullRecord()) + "'").Out);
+  std::string device = Dir.File("mynull"), fifo = Dir.File("fifo.VRN"), readOnly = Dir.File("kept.VRN");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  WriteBytes(readOnly, "old");
+  ::chmod(readOnly.c_str(), 0444);
+  struct Case {
+    std::string Target;
+    std::string Says;
+  };
+  std::vector<Case> cases = {{fifo, "Not a regular file: it is a FIFO"}, {readOnly, "the file is read-only"}};
+  if (::geteuid() == 0 && ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    cases.push_back({device, "Not a regular file: it is a character device"});
+  else
+    std::printf("SKIPPED: the character device case needs root\n");
+  for (const Case& c : cases) {
+    CliResult result = Run("undump '" + json + "' -o '" + c.Target + "'");
+    EXPECT_EQ(result.Exit, 1);
+    EXPECT_EQ(result.Err, "vorn-cli: " + c.Target + ": " + c.Says + "\n");
+  }
+  struct stat info {};
+  if (cases.size() == 3) EXPECT_TRUE(::stat(device.c_str(), &info) == 0 && S_ISCHR(info.st_mode));
+  EXPECT_EQ(ReadBytes(readOnly), "old");
 }
 
 TEST_F(CliTest, SampleWritesScoredPatientsAndNeverOverwrites) {
