@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <vector>
 
@@ -212,6 +213,52 @@ TEST_F(SharedFolderSaveTest, EveryNameOfALinkedFileSeesTheSavedRecord) {
   EXPECT_EQ(ReadBytes(other), ReadBytes(path));
   EXPECT_EQ(ReadBytes(other).size(), ClientRecordSize);
   EXPECT_EQ(FilesIn(Dir.Path()), 2u);
+}
+
+pid_t DeadProcess() {
+  pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+void MakeOld(const std::string& path) {
+  struct timespec times[2] = {{std::time(nullptr) - 3600, 0}, {std::time(nullptr) - 3600, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
+
+// Only the temporary files of writers that are surely gone go: no such
+// process here, and untouched for longer than a save could take anywhere.
+TEST_F(SharedFolderSaveTest, LeftoversOfDeadWritersGoAtTheNextSave) {
+  std::string dead = std::to_string(DeadProcess()), alive = std::to_string(::getppid());
+  struct Case {
+    std::string Name;
+    bool Old;
+    bool Goes;
+  };
+  const Case cases[] = {{"p.VRN.tmp-" + dead + "-0", true, true},      {"other.VRN.tmp-" + dead + "-12", true, true},
+                        {"p.VRN.tmp-" + dead + "-1", false, false},    {"p.VRN.tmp-" + alive + "-0", true, false},
+                        {"p.VRN.tmp-" + dead + "-1.bak", true, false}, {"p.VRN.tmp-" + dead + "x-1", true, false},
+                        {".tmp-" + dead + "-1", true, false},          {"p.VRN.tmp--1", true, false}};
+  for (const Case& c : cases) {
+    WriteBytes(Dir.File(c.Name), "a whole patient record");
+    if (c.Old) MakeOld(Dir.File(c.Name));
+  }
+  std::filesystem::create_directory(Dir.File("d.tmp-" + dead + "-2"));
+  MakeOld(Dir.File("d.tmp-" + dead + "-2"));
+  EXPECT_EQ(SaveNewRecord(Dir.File("p.VRN")), "");
+  for (const Case& c : cases) EXPECT_EQ(std::filesystem::exists(Dir.File(c.Name)), !c.Goes) << c.Name;
+  EXPECT_TRUE(std::filesystem::is_directory(Dir.File("d.tmp-" + dead + "-2")));
+}
+
+// Someone else's files under the names a save would take are left alone.
+TEST_F(SharedFolderSaveTest, ATakenTemporaryNameIsPassedOver) {
+  std::string path = Dir.File("p.VRN");
+  for (int n = 0; n < 60; ++n) WriteBytes(path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(n), "x");
+  EXPECT_EQ(SaveNewRecord(path), "");
+  EXPECT_EQ(ReadBytes(path).size(), ClientRecordSize);
+  EXPECT_EQ(FilesIn(Dir.Path()), 61u);
+  EXPECT_EQ(ReadBytes(path + ".tmp-" + std::to_string(::getpid()) + "-0"), "x");
 }
 
 }  // namespace
