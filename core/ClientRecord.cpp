@@ -1,5 +1,6 @@
 #include "core/ClientRecord.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -76,10 +77,21 @@ std::size_t ReadClientFile(const std::string& path) {
   return ReadRecordFile(path, ClientRecord);
 }
 
-TSaveWarnings WriteRecordFile(const std::string& path, const TClientRecord& record) {
+std::string RecordFileBytes(const TClientRecord& record) {
   TClientRecord outgoing = record;
   RecordToFileOrder(outgoing);
-  return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(&outgoing), sizeof outgoing));
+  return std::string(reinterpret_cast<const char*>(&outgoing), sizeof outgoing);
+}
+
+TClientRecord RecordFromFileBytes(std::string_view bytes) {
+  TClientRecord record{};
+  std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+  RecordToFileOrder(record);
+  return record;
+}
+
+TSaveWarnings WriteRecordFile(const std::string& path, const TClientRecord& record) {
+  return WriteFileAtomically(path, RecordFileBytes(record));
 }
 
 TSaveWarnings WriteClientFile(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/AtomicFile.h"
 
@@ -136,6 +137,11 @@ void NewRecord(TClientRecord& record);
 // record as it was.
 std::size_t ReadClientFile(const std::string& path);
 std::size_t ReadRecordFile(const std::string& path, TClientRecord& record);
+
+// The record's 776 bytes as a patient file holds them, and back from the
+// first 776 bytes of such a file (zeros where it is shorter).
+std::string RecordFileBytes(const TClientRecord& record);
+TClientRecord RecordFromFileBytes(std::string_view bytes);
 
 // Writes the 776 bytes of the record so that the file at `path` is either
 // the old file or the complete new one, never anything in between. Throws

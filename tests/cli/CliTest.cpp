@@ -218,7 +218,9 @@ TEST_F(CliTest, UndumpReplacesOnlyAWritableRegularFile) {
     EXPECT_EQ(result.Err, "vorn-cli: " + c.Target + ": " + c.Says + "\n");
   }
   struct stat info {};
-  if (cases.size() == 3) EXPECT_TRUE(::stat(device.c_str(), &info) == 0 && S_ISCHR(info.st_mode));
+  if (cases.size() == 3) {
+    EXPECT_TRUE(::stat(device.c_str(), &info) == 0 && S_ISCHR(info.st_mode));
+  }
   EXPECT_EQ(ReadBytes(readOnly), "old");
 }
 
