@@ -40,14 +40,17 @@ std::string CsvReal(float value) {
 }
 
 std::string ScoreRow(const std::string& fileColumn, const TClientRecord& r, const ScoreOptions& options) {
-  std::string row = CsvField(fileColumn);
+  auto text = [&options](const std::string& field) {
+    return CsvField(options.Verbatim ? field : SpreadsheetSafe(field));
+  };
+  std::string row = text(fileColumn);
   auto add = [&row](const std::string& field) { row += "," + field; };
   if (options.Identify) {
-    for (const std::string& text : {ReadTextFieldUtf8(r.LastName), ReadTextFieldUtf8(r.FirstName),
-                                    ReadTextFieldUtf8(r.MI), ReadTextFieldUtf8(r.ID), ReadTextFieldUtf8(r.DOB)})
-      add(CsvField(text));
+    for (const std::string& field : {ReadTextFieldUtf8(r.LastName), ReadTextFieldUtf8(r.FirstName),
+                                     ReadTextFieldUtf8(r.MI), ReadTextFieldUtf8(r.ID), ReadTextFieldUtf8(r.DOB)})
+      add(text(field));
   }
-  add(CsvField(ReadTextFieldUtf8(r.TestDate)));
+  add(text(ReadTextFieldUtf8(r.TestDate)));
   add(std::to_string(r.OmitCostItem));
   add(std::to_string(r.HearsWell));
   for (const TScoreBlock& block : r.Scores) {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
@@ -77,6 +78,34 @@ TEST_F(CliTest, IdentifyAddsQuotedNamesInUtf8) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].starts_with("file,last_name,first_name,mi,id,birth_date,test_date,")) << lines[0];
   EXPECT_TRUE(lines[1].starts_with(path + ",M\u00fcller,\"Ann, \"\"Jo\"\"\",K,A-1007,04/12/1941,")) << lines[1];
+}
+
+// A text a spreadsheet would run as a formula is marked as text, in the
+// file column too; --verbatim gives it as stored.
+TEST_F(CliTest, FormulasAreMarkedAsTextUnlessVerbatim) {
+  struct Case {
+    const char* LastName;
+    const char* Marked;
+  };
+  for (Case c : {Case{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""}, Case{"+1", "'+1"}, Case{"-2", "'-2"},
+                 Case{"@SUM(A1)", "'@SUM(A1)"}, Case{"\tx", "'\tx"}, Case{"\rx", "\"'\rx\""},
+                 Case{"Smith-Jones", "Smith-Jones"}}) {
+    SCOPED_TRACE(c.LastName);
+    TClientRecord r = test::FullRecord();
+    WriteTextField(r.LastName, c.LastName);
+    std::string path = MakeFile("p.VRN", r);
+    std::vector<std::string> lines = Lines(Run("score --identify '" + path + "'").Out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, path.size() + 2 + std::strlen(c.Marked)), path + "," + c.Marked + ",");
+    std::string verbatim = Lines(Run("score --identify --verbatim '" + path + "'").Out).at(1);
+    EXPECT_EQ(verbatim.find('\''), std::string::npos) << verbatim;
+  }
+  std::string named = MakeFile("=1+1.VRN", test::FullRecord());
+  std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(Dir.Path());
+  EXPECT_EQ(Lines(Run("score '=1+1.VRN'").Out).at(1).substr(0, 10), "'=1+1.VRN,");
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(Lines(Run("score --verbatim '" + named + "'").Out).at(1).substr(0, named.size() + 1), named + ",");
 }
 
 TEST_F(CliTest, BadFilesAreReportedAndTheOthersStillScored) {
