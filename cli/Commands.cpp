@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
 #include "cli/Format.h"
@@ -100,7 +99,10 @@ std::optional<std::string> ReadDump(const std::string& file, std::FILE* err) {
   try {
     std::string text;
     if (file == "-") {
-      text.assign(std::istreambuf_iterator<char>(std::cin), {});
+      // Never more than one byte past the limit, whatever the pipe holds.
+      text.resize(DumpLimit + 1);
+      std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
+      text.resize(static_cast<std::size_t>(std::cin.gcount()));
       if (std::cin.bad()) throw EFileError(file, "cannot read standard input");
     } else {
       text = ReadFileStart(file, DumpLimit + 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "core/TextFields.h"
 
@@ -83,6 +84,7 @@ class Parser {
 
   void ObjectBody(JsonValue& object, int depth) {
     Expect('{');
+    std::unordered_set<std::string> seen;
     SkipSpace();
     if (Peek() == '}') {
       ++Pos;
@@ -92,9 +94,7 @@ class Parser {
       SkipSpace();
       if (Peek() != '"') Fail("expected a key in double quotes");
       std::string key = String();
-      bool seen = std::any_of(object.Members.begin(), object.Members.end(),
-                              [&key](const JsonMember& member) { return member.Key == key; });
-      if (seen) Fail("the key \"" + key + "\" appears twice");
+      if (!seen.insert(key).second) Fail("the key \"" + key + "\" appears twice");
       Keys.push_back(key);
       SkipSpace();
       Expect(':');

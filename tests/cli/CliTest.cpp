@@ -224,6 +224,19 @@ TEST_F(CliTest, UndumpWritesTheDumpedBytesAndNothingWhenTheDumpIsWrong) {
   EXPECT_EQ(::access(Dir.File("new.VRN").c_str(), F_OK), -1);
 }
 
+// Standard input is read no further than the limit: an endless stream ends
+// the command at once, with nothing written.
+TEST_F(CliTest, UndumpStopsReadingAnEndlessInputAtTheLimit) {
+  std::string target = Dir.File("z.VRN");
+  std::string err = Dir.File("err");
+  // Far less memory than an endless read would take.
+  int status = std::system(
+      ("ulimit -v 400000; '" VORN_CLI_PATH "' undump - -o '" + target + "' </dev/zero 2>'" + err + "'").c_str());
+  EXPECT_EQ(test::CliExitCode(status), 1);
+  EXPECT_EQ(ReadBytes(err), "vorn-cli: -: longer than 1 MiB, too long for a dump of a patient file\n");
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
 // A device, a FIFO or a read-only file named as the output keeps what it is.
 TEST_F(CliTest, UndumpReplacesOnlyAWritableRegularFile) {
   std::string json = Dir.File("dump.json");
