@@ -21,6 +21,11 @@ class Parser {
   explicit Parser(std::string_view text) : Text(text) {}
 
   JsonValue Document() {
+    // Some editors begin UTF-8 text with a byte-order mark, which JSON
+    // readers may pass over; a UTF-16 mark means the text is not UTF-8.
+    if (Text.starts_with("\xef\xbb\xbf")) Pos = 3;
+    if (Text.starts_with("\xff\xfe") || Text.starts_with("\xfe\xff"))
+      Fail("a UTF-16 byte-order mark: a dump is UTF-8 text");
     SkipSpace();
     JsonValue value = Value(0);
     SkipSpace();

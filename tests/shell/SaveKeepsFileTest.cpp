@@ -46,5 +46,17 @@ TEST_F(ShellTest, SaveRefusesAFifoAndAReadOnlyFile) {
   EXPECT_EQ(Modified, 1);
 }
 
+// A settings file saved as UTF-16 is reported as unreadable and left as it
+// was, not taken for an empty one and appended to.
+TEST_F(ShellTest, AUtf16SettingsFileIsReportedAndLeftAlone) {
+  const std::string utf16("\xff\xfe[\0I\0n\0f\0o\0]\0", 14);
+  test::WriteBytes(Dir.File("VORN2.INI"), utf16);
+  Start();
+  ASSERT_EQ(Script->Exceptions().size(), 1u);
+  EXPECT_TRUE(Script->Exceptions()[0].contains("the file is UTF-16 text")) << Script->Exceptions()[0].toStdString();
+  EXPECT_TRUE(fmWinMain->close());
+  EXPECT_EQ(ReadBytes(Dir.File("VORN2.INI")), utf16);
+}
+
 }  // namespace
 }  // namespace vorn
