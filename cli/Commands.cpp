@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <iostream>
-#include <iterator>
 #include <optional>
 
 #include "cli/Format.h"
@@ -40,14 +39,17 @@ std::string CsvReal(float value) {
 }
 
 std::string ScoreRow(const std::string& fileColumn, const TClientRecord& r, const ScoreOptions& options) {
-  std::string row = CsvField(fileColumn);
+  auto text = [&options](const std::string& field) {
+    return CsvField(options.Verbatim ? field : SpreadsheetSafe(field));
+  };
+  std::string row = text(fileColumn);
   auto add = [&row](const std::string& field) { row += "," + field; };
   if (options.Identify) {
-    for (const std::string& text : {ReadTextFieldUtf8(r.LastName), ReadTextFieldUtf8(r.FirstName),
-                                    ReadTextFieldUtf8(r.MI), ReadTextFieldUtf8(r.ID), ReadTextFieldUtf8(r.DOB)})
-      add(CsvField(text));
+    for (const std::string& field : {ReadTextFieldUtf8(r.LastName), ReadTextFieldUtf8(r.FirstName),
+                                     ReadTextFieldUtf8(r.MI), ReadTextFieldUtf8(r.ID), ReadTextFieldUtf8(r.DOB)})
+      add(text(field));
   }
-  add(CsvField(ReadTextFieldUtf8(r.TestDate)));
+  add(text(ReadTextFieldUtf8(r.TestDate)));
   add(std::to_string(r.OmitCostItem));
   add(std::to_string(r.HearsWell));
   for (const TScoreBlock& block : r.Scores) {
@@ -97,7 +99,10 @@ std::optional<std::string> ReadDump(const std::string& file, std::FILE* err) {
   try {
     std::string text;
     if (file == "-") {
-      text.assign(std::istreambuf_iterator<char>(std::cin), {});
+      // Never more than one byte past the limit, whatever the pipe holds.
+      text.resize(DumpLimit + 1);
+      std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
+      text.resize(static_cast<std::size_t>(std::cin.gcount()));
       if (std::cin.bad()) throw EFileError(file, "cannot read standard input");
     } else {
       text = ReadFileStart(file, DumpLimit + 1);
@@ -164,7 +169,8 @@ int RunUndump(const std::string& json, const std::string& output, std::FILE* err
     return 1;
   }
   try {
-    WriteRecordFile(output, record);
+    for (const std::string& warning : WriteRecordFile(output, record))
+      std::fprintf(err, "vorn-cli: %s: written, but %s\n", MessagePath(output).c_str(), warning.c_str());
   } catch (const EFileError& error) {
     std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(output).c_str(), error.Reason.c_str());
     return 1;

@@ -14,6 +14,7 @@ namespace vorn {
 struct ScoreOptions {
   bool Stored = false;                 // print the blocks as the file stores them
   bool Identify = false;               // add the patient's names, ID and birth date
+  bool Verbatim = false;               // texts exactly as stored, even those a spreadsheet would run
   std::optional<std::string> KeyFile;  // --anonymise: pseudonyms under the key in this file
 };
 

@@ -24,6 +24,12 @@ std::string CsvField(std::string_view text) {
   return quoted + '"';
 }
 
+std::string SpreadsheetSafe(std::string_view text) {
+  if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
+    return std::string(text);
+  return "'" + std::string(text);
+}
+
 std::string JsonString(std::string_view utf8) {
   std::string out = "\"";
   for (char c : utf8) {

@@ -3,7 +3,8 @@
 namespace vorn {
 
 const char* const GeneralUsage =
-    "Usage: vorn-cli score [--stored] [--identify | --anonymise --key-file KEY] [--] FILE...\n"
+    "Usage: vorn-cli score [--stored] [--identify | --anonymise --key-file KEY]\n"
+    "                [--verbatim] [--] FILE...\n"
     "       vorn-cli dump [--] FILE\n"
     "       vorn-cli undump JSON -o FILE\n"
     "       vorn-cli report FILE [--compare FILE]... -o OUT.pdf [--copies N]\n"
@@ -24,7 +25,8 @@ const char* const GeneralUsage =
 namespace {
 
 constexpr const char* ScoreHelp =
-    "Usage: vorn-cli score [--stored] [--identify | --anonymise --key-file KEY] [--] FILE...\n"
+    "Usage: vorn-cli score [--stored] [--identify | --anonymise --key-file KEY]\n"
+    "                [--verbatim] [--] FILE...\n"
     "\n"
     "Writes a header line and one CSV row per patient file to standard output, in\n"
     "the order the files are given. Each file is scored afresh from its answers,\n"
@@ -40,6 +42,7 @@ constexpr const char* ScoreHelp =
     "                  Needs --key-file; not with --identify\n"
     "  --key-file KEY  the file whose bytes are the key; keep it secret, for\n"
     "                  example: head -c 32 /dev/urandom > KEY\n"
+    "  --verbatim      print every text exactly as stored (see below)\n"
     "  --              every argument after it is a file\n"
     "  -h, --help      show this help\n"
     "\n"
@@ -65,7 +68,10 @@ constexpr const char* ScoreHelp =
     "                  has no valid answer or is left out\n"
     "Reals are the shortest decimal that reads back to the same 32-bit value; a\n"
     "stored real that is not a finite number is an empty field. Texts are UTF-8,\n"
-    "quoted as RFC 4180 says; lines end with a line feed.\n"
+    "quoted as RFC 4180 says; lines end with a line feed. A text that begins with\n"
+    "=, +, -, @, a tab or a carriage return (the file column too) is written with\n"
+    "a ' in front, so that a spreadsheet shows it as text and never runs it as a\n"
+    "formula; --verbatim leaves it out.\n"
     "\n"
     "Exit status: 0; 1 when a file (or the key file) could not be read or is\n"
     "shorter than a patient file, after the other files are scored; 2 on a usage\n"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "core/TextFields.h"
 
@@ -20,6 +21,11 @@ class Parser {
   explicit Parser(std::string_view text) : Text(text) {}
 
   JsonValue Document() {
+    // Some editors begin UTF-8 text with a byte-order mark, which JSON
+    // readers may pass over; a UTF-16 mark means the text is not UTF-8.
+    if (Text.starts_with("\xef\xbb\xbf")) Pos = 3;
+    if (Text.starts_with("\xff\xfe") || Text.starts_with("\xfe\xff"))
+      Fail("a UTF-16 byte-order mark: a dump is UTF-8 text");
     SkipSpace();
     JsonValue value = Value(0);
     SkipSpace();
@@ -83,6 +89,7 @@ class Parser {
 
   void ObjectBody(JsonValue& object, int depth) {
     Expect('{');
+    std::unordered_set<std::string> seen;
     SkipSpace();
     if (Peek() == '}') {
       ++Pos;
@@ -92,9 +99,7 @@ class Parser {
       SkipSpace();
       if (Peek() != '"') Fail("expected a key in double quotes");
       std::string key = String();
-      bool seen = std::any_of(object.Members.begin(), object.Members.end(),
-                              [&key](const JsonMember& member) { return member.Key == key; });
-      if (seen) Fail("the key \"" + key + "\" appears twice");
+      if (!seen.insert(key).second) Fail("the key \"" + key + "\" appears twice");
       Keys.push_back(key);
       SkipSpace();
       Expect(':');

@@ -77,6 +77,7 @@ int Score(int argc, char** argv) {
   Arguments args;
   args.On({"--stored"}, [&] { options.Stored = true; });
   args.On({"--identify"}, [&] { options.Identify = true; });
+  args.On({"--verbatim"}, [&] { options.Verbatim = true; });
   args.On({"--anonymise", "--anonymize"}, [&] { anonymise = true; });
   args.On({"--key-file"}, "a file", [&](const std::string& file) { options.KeyFile = file; });
   std::vector<std::string> files;

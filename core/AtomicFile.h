@@ -5,12 +5,28 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn {
 
+// What a save could not keep of the file it replaced, each a clause to show
+// the user ("its owner changes from nobody to alice, since ..."); empty when
+// the file keeps everything.
+using TSaveWarnings = std::vector<std::string>;
+
 // Throws EFileError naming `path` on any failure; the old file is then intact
 // and no temporary file is left behind. A symbolic link is written through.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// Only a regular file is replaced, and not one that is read-only. The new file
+// keeps the old one's owner and group where the saver may set them, its
+// extended attributes and access control list, and its permissions. A file
+// with more than one name (hard links) is written in place, so that every
+// name keeps seeing the same record.
+TSaveWarnings WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// Temporary files of killed saves in `folder` ("<file>.tmp-<pid>-<n>") whose
+// writer no longer runs and that have not changed for LeftoverAgeSeconds.
+inline constexpr long LeftoverAgeSeconds = 10 * 60;
+void RemoveLeftoversOfDeadWriters(const std::string& folder);
 
 // Writes a whole document that the user named: a regular file (or a new
 // name) atomically, as above; a character device such as a terminal or

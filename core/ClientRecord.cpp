@@ -1,5 +1,6 @@
 #include "core/ClientRecord.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -76,14 +77,25 @@ std::size_t ReadClientFile(const std::string& path) {
   return ReadRecordFile(path, ClientRecord);
 }
 
-void WriteRecordFile(const std::string& path, const TClientRecord& record) {
+std::string RecordFileBytes(const TClientRecord& record) {
   TClientRecord outgoing = record;
   RecordToFileOrder(outgoing);
-  WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(&outgoing), sizeof outgoing));
+  return std::string(reinterpret_cast<const char*>(&outgoing), sizeof outgoing);
 }
 
-void WriteClientFile(const std::string& path) {
-  WriteRecordFile(path, ClientRecord);
+TClientRecord RecordFromFileBytes(std::string_view bytes) {
+  TClientRecord record{};
+  std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+  RecordToFileOrder(record);
+  return record;
+}
+
+TSaveWarnings WriteRecordFile(const std::string& path, const TClientRecord& record) {
+  return WriteFileAtomically(path, RecordFileBytes(record));
+}
+
+TSaveWarnings WriteClientFile(const std::string& path) {
+  return WriteRecordFile(path, ClientRecord);
 }
 
 }  // namespace vorn

@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+
+#include "core/AtomicFile.h"
 
 namespace vorn {
 
@@ -135,10 +138,16 @@ void NewRecord(TClientRecord& record);
 std::size_t ReadClientFile(const std::string& path);
 std::size_t ReadRecordFile(const std::string& path, TClientRecord& record);
 
+// The record's 776 bytes as a patient file holds them, and back from the
+// first 776 bytes of such a file (zeros where it is shorter).
+std::string RecordFileBytes(const TClientRecord& record);
+TClientRecord RecordFromFileBytes(std::string_view bytes);
+
 // Writes the 776 bytes of the record so that the file at `path` is either
 // the old file or the complete new one, never anything in between. Throws
-// EFileError on any failure; the old file is then intact.
-void WriteClientFile(const std::string& path);
-void WriteRecordFile(const std::string& path, const TClientRecord& record);
+// EFileError on any failure; the old file is then intact. Returns what the
+// file could not keep (see WriteFileAtomically).
+TSaveWarnings WriteClientFile(const std::string& path);
+TSaveWarnings WriteRecordFile(const std::string& path, const TClientRecord& record);
 
 }  // namespace vorn

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "core/AtomicFile.h"
+#include "core/FileError.h"
 
 namespace vorn {
 namespace {
@@ -39,12 +40,24 @@ bool IsComment(std::string_view line) {
   return !line.empty() && line.front() == ';';
 }
 
+// A byte-order mark, or a first line whose every other byte is zero ("[" as
+// UTF-16): read as bytes it would look like no settings at all.
+bool IsUtf16(std::string_view text) {
+  if (text.starts_with("\xff\xfe") || text.starts_with("\xfe\xff")) return true;
+  return text.size() >= 4 && text[0] == '[' && text[1] == '\0' && text[3] == '\0';
+}
+
 }  // namespace
 
 TProfileFile::TProfileFile(std::string path) : Path(std::move(path)) {
   struct stat info {};
   if (::stat(Path.c_str(), &info) != 0 && errno == ENOENT) return;
-  Parse(ReadWholeFile(Path));  // whole, so that writing it back loses nothing
+  std::string text = ReadWholeFile(Path);  // whole, so that writing it back loses nothing
+  if (IsUtf16(text))
+    throw EFileError(FullPathForMessage(Path),
+                     "the file is UTF-16 text, which VORN cannot read; save it as "
+                     "Windows-1252 (ANSI) text");
+  Parse(text);
 }
 
 TProfileFile TProfileFile::FromText(std::string path, std::string_view text) {

@@ -12,7 +12,7 @@ VORN_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation xvfb xauth xdotool x11-utils imagemagick openbox poppler-utils dpkg-dev file
   libssl-dev man-db groff-base bash-completion shared-mime-info desktop-file-utils
-  libcups2-dev cups cups-bsd cups-client printer-driver-cups-pdf
+  libcups2-dev cups cups-bsd cups-client printer-driver-cups-pdf acl
 )
 
 vorn_missing_packages() {

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <QScreen>
 #include <QSessionManager>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
@@ -23,6 +24,7 @@
 
 #include "app/AppState.h"
 #include "app/Pictures.h"
+#include "core/AtomicFile.h"
 #include "core/ClientRecord.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"
@@ -132,6 +134,10 @@ TfmWinMain::TfmWinMain() {
         manager.release();
       },
       Qt::DirectConnection);
+  RecoveryTimer.setInterval(60 * 1000);
+  connect(&RecoveryTimer, &QTimer::timeout, this, [this] {
+    if (Modified == 1) WriteRecoveryCopy();
+  });
   FormCreate();
 }
 
@@ -304,6 +310,8 @@ void TfmWinMain::FormShow() {
   ShowPage(fmClientInfo);
   ClientInfoButton->setChecked(true);
   if (!CommandLineArgument.isEmpty()) OpenCommandLineFile();
+  OfferRecoveryCopy();
+  RecoveryTimer.start();
 }
 
 // --- Pages -------------------------------------------------------------------
@@ -471,6 +479,7 @@ QString TfmWinMain::FileTitle() const {
 void TfmWinMain::MarkClean() {
   Modified = 0;
   StatusPanels[1]->clear();
+  RemoveRecoveryCopy();
 }
 
 TSaveAnswer TfmWinMain::AskSaveChanges() {
@@ -560,11 +569,24 @@ void TfmWinMain::ReadChosenFile(const QString& path) {
   MarkClean();
 }
 
+// The save went through, but the file did not keep all it was (its owner,
+// say): colleagues may no longer open it, so the user hears of it.
+namespace {
+void ReportSaveWarnings(const TSaveWarnings& warnings) {
+  QString list;
+  for (const std::string& warning : warnings) list += "\n- " + QString::fromStdString(warning);
+  TheDialogs().MessageDlg(QString("The patient file \"%1\" was saved, but:%2")
+                              .arg(QString::fromStdString(FullPathForMessage(LocalPath(CurrentFilePath))), list),
+                          TMsgDlgType::Warning, mbOK);
+}
+}  // namespace
+
 // Writes the record, saying in the user's terms what a failure means. False
 // when the file could not be written: the command that asked stops there.
 bool TfmWinMain::WritePatientFile() {
   try {
-    WriteClientFile(LocalPath(CurrentFilePath));
+    TSaveWarnings warnings = WriteClientFile(LocalPath(CurrentFilePath));
+    if (!warnings.empty()) ReportSaveWarnings(warnings);
     return true;
   } catch (const EFileError& error) {
     TheDialogs().MessageDlg(
@@ -632,6 +654,11 @@ bool TfmWinMain::CommitData() {
 void TfmWinMain::closeEvent(QCloseEvent* event) {
   // The lock keeps the patient on the questionnaire: the window manager's
   // close (Alt+F4, the title bar's box) is refused as the locked commands are.
+  if (EndingOnSignal) {
+    FormClose();
+    event->accept();
+    return;
+  }
   if (ShellLocked) {
     WarningBeep();
     event->ignore();
@@ -644,8 +671,75 @@ void TfmWinMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
+  RemoveRecoveryCopy();  // the user let the changes go, or saved them
   FormClose();
   event->accept();
+}
+
+QString TfmWinMain::RecoveryFilePath() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vorn/recovery.VRN";
+}
+
+// The record as a save would store it, the visible page's controls included,
+// without touching the record itself; behind its 776 bytes the path of its
+// file (nothing for a record never saved).
+void TfmWinMain::WriteRecoveryCopy() {
+  const TClientRecord kept = ClientRecord;
+  StoreVisiblePage();
+  std::string bytes = RecordFileBytes(ClientRecord);
+  ClientRecord = kept;
+  bytes += CurrentFilePath.toStdString();
+  QString folder = QFileInfo(RecoveryFilePath()).path();
+  try {
+    if (QDir().mkpath(folder)) QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    WriteFileAtomically(LocalPath(RecoveryFilePath()), bytes);
+    qCInfo(lcWindow) << "recovery copy written";
+  } catch (const EFileError& error) {
+    qCWarning(lcWindow, "the recovery copy could not be written: %s", error.what());
+  }
+}
+
+void TfmWinMain::RemoveRecoveryCopy() {
+  QFile::remove(RecoveryFilePath());
+}
+
+void TfmWinMain::OfferRecoveryCopy() {
+  std::string bytes;
+  try {
+    bytes = ReadFileStart(LocalPath(RecoveryFilePath()), ClientRecordSize + 64 * 1024);
+  } catch (const EFileError&) {
+    return;  // none, the usual case
+  }
+  if (bytes.size() < ClientRecordSize) return RemoveRecoveryCopy();
+  QString path = QString::fromStdString(bytes.substr(ClientRecordSize));
+  QString what =
+      path.isEmpty() ? QString("a new patient record") : QString("the patient file \"%1\"").arg(FileNamePart(path));
+  qCInfo(lcWindow) << "recovery offered";
+  TModalResult answer = TheDialogs().MessageDlg(
+      QString("VORN ended before the changes to %1 were saved, and kept them. Would you like to restore them? "
+              "No discards them.")
+          .arg(what),
+      TMsgDlgType::Confirmation, mbYes | mbNo);
+  if (answer != TModalResult::Yes) return RemoveRecoveryCopy();
+  HideOtherPages();
+  ClientRecord = RecordFromFileBytes(bytes);
+  SetCurrentFile(path);
+  if (!path.isEmpty()) DataPath = FolderPart(path);
+  fmGraphData->DropComparisons();
+  ShowFirstPage();
+  setWindowTitle(FileTitle());
+  Modified = 1;  // the changes are still to be saved
+  ShowModified();
+  qCInfo(lcWindow) << "recovery restored";
+}
+
+void TfmWinMain::EndOnSignal() {
+  qCInfo(lcWindow) << "ending on a signal";
+  if (Modified == 1) WriteRecoveryCopy();
+  EndingOnSignal = true;
+  close();
+  // Also out of an open dialog's own loop.
+  QCoreApplication::exit(0);
 }
 
 // A settings file that cannot be written is reported, and the program still ends.

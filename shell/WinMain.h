@@ -7,6 +7,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <array>
 #include <optional>
 
@@ -58,6 +59,18 @@ class TfmWinMain : public QMainWindow {
   void ReadSettings();
   void WriteSettings();
   QString SettingsFilePath() const;
+
+  // The unsaved record in the user's own data folder (never the shared
+  // patient folder): written every RecoveryTimer interval while the record is
+  // modified and when a signal ends the program, offered at the next start,
+  // removed once the record is saved or the user lets the changes go.
+  static QString RecoveryFilePath();
+  void WriteRecoveryCopy();
+  void OfferRecoveryCopy();
+  QTimer RecoveryTimer;
+  // A shutdown's SIGTERM or a lost session's SIGHUP: the close command without
+  // its question, the unsaved record kept as the recovery copy.
+  void EndOnSignal();
 
   void PrintReportButtonClick();
   void PrintPreview1Click();
@@ -118,7 +131,10 @@ class TfmWinMain : public QMainWindow {
   QMenu* File1 = nullptr;
   QMenu* Help1 = nullptr;
   QAction* PrintShortcut = nullptr;
+  void RemoveRecoveryCopy();
+
   bool Shown = false;
+  bool EndingOnSignal = false;
   // Whether the settings file was read whole at start-up, and so may be written back.
   bool SettingsRead = false;
   // The window manager's frame that the window's size last allowed for.

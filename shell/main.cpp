@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -9,6 +10,7 @@
 #include "platform/FirstPaintExit.h"
 #include "platform/FontConfigWarmUp.h"
 #include "platform/ImageFormatsWarmUp.h"
+#include "platform/SignalWatcher.h"
 #include "platform/SingleInstance.h"
 #include "shell/Forms.h"
 #include "shell/Splash.h"
@@ -63,6 +65,11 @@ int main(int argc, char** argv) {
     vorn::CommandLineArgumentBytes = argv[1];
     vorn::CommandLineArgument = QFile::decodeName(argv[1]);
   }
+  // A shutdown or a lost session ends VORN as its close command does, the
+  // unsaved record kept for the next start.
+  vorn::TSignalWatcher endSignals({SIGTERM, SIGHUP}, [](int) {
+    if (vorn::fmWinMain) vorn::fmWinMain->EndOnSignal();
+  });
   vorn::TImageFormatsWarmUp imageFormats;
   try {
     return RunProgram(instance);

@@ -2,9 +2,11 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
@@ -76,6 +78,34 @@ TEST_F(CliTest, IdentifyAddsQuotedNamesInUtf8) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_TRUE(lines[0].starts_with("file,last_name,first_name,mi,id,birth_date,test_date,")) << lines[0];
   EXPECT_TRUE(lines[1].starts_with(path + ",M\u00fcller,\"Ann, \"\"Jo\"\"\",K,A-1007,04/12/1941,")) << lines[1];
+}
+
+// A text a spreadsheet would run as a formula is marked as text, in the
+// file column too; --verbatim gives it as stored.
+TEST_F(CliTest, FormulasAreMarkedAsTextUnlessVerbatim) {
+  struct Case {
+    const char* LastName;
+    const char* Marked;
+  };
+  for (Case c : {Case{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""}, Case{"+1", "'+1"}, Case{"-2", "'-2"},
+                 Case{"@SUM(A1)", "'@SUM(A1)"}, Case{"\tx", "'\tx"}, Case{"\rx", "\"'\rx\""},
+                 Case{"Smith-Jones", "Smith-Jones"}}) {
+    SCOPED_TRACE(c.LastName);
+    TClientRecord r = test::FullRecord();
+    WriteTextField(r.LastName, c.LastName);
+    std::string path = MakeFile("p.VRN", r);
+    std::vector<std::string> lines = Lines(Run("score --identify '" + path + "'").Out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, path.size() + 2 + std::strlen(c.Marked)), path + "," + c.Marked + ",");
+    std::string verbatim = Lines(Run("score --identify --verbatim '" + path + "'").Out).at(1);
+    EXPECT_EQ(verbatim.find('\''), std::string::npos) << verbatim;
+  }
+  std::string named = MakeFile("=1+1.VRN", test::FullRecord());
+  std::filesystem::path cwd = std::filesystem::current_path();
+  std::filesystem::current_path(Dir.Path());
+  EXPECT_EQ(Lines(Run("score '=1+1.VRN'").Out).at(1).substr(0, 10), "'=1+1.VRN,");
+  std::filesystem::current_path(cwd);
+  EXPECT_EQ(Lines(Run("score --verbatim '" + named + "'").Out).at(1).substr(0, named.size() + 1), named + ",");
 }
 
 TEST_F(CliTest, BadFilesAreReportedAndTheOthersStillScored) {
@@ -192,6 +222,48 @@ TEST_F(CliTest, UndumpWritesTheDumpedBytesAndNothingWhenTheDumpIsWrong) {
     EXPECT_EQ(ReadBytes(target), before);
   }
   EXPECT_EQ(::access(Dir.File("new.VRN").c_str(), F_OK), -1);
+}
+
+// Standard input is read no further than the limit: an endless stream ends
+// the command at once, with nothing written.
+TEST_F(CliTest, UndumpStopsReadingAnEndlessInputAtTheLimit) {
+  std::string target = Dir.File("z.VRN");
+  std::string err = Dir.File("err");
+  // Far less memory than an endless read would take.
+  int status = std::system(
+      ("ulimit -v 400000; '" VORN_CLI_PATH "' undump - -o '" + target + "' </dev/zero 2>'" + err + "'").c_str());
+  EXPECT_EQ(test::CliExitCode(status), 1);
+  EXPECT_EQ(ReadBytes(err), "vorn-cli: -: longer than 1 MiB, too long for a dump of a patient file\n");
+  EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// A device, a FIFO or a read-only file named as the output keeps what it is.
+TEST_F(CliTest, UndumpReplacesOnlyAWritableRegularFile) {
+  std::string json = Dir.File("dump.json");
+  WriteBytes(json, Run("dump -- '" + MakeFile("original.VRN", test::FullRecord()) + "'").Out);
+  std::string device = Dir.File("mynull"), fifo = Dir.File("fifo.VRN"), readOnly = Dir.File("kept.VRN");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0666), 0);
+  WriteBytes(readOnly, "old");
+  ::chmod(readOnly.c_str(), 0444);
+  struct Case {
+    std::string Target;
+    std::string Says;
+  };
+  std::vector<Case> cases = {{fifo, "Not a regular file: it is a FIFO"}, {readOnly, "the file is read-only"}};
+  if (::geteuid() == 0 && ::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
+    cases.push_back({device, "Not a regular file: it is a character device"});
+  else
+    std::printf("SKIPPED: the character device case needs root\n");
+  for (const Case& c : cases) {
+    CliResult result = Run("undump '" + json + "' -o '" + c.Target + "'");
+    EXPECT_EQ(result.Exit, 1);
+    EXPECT_EQ(result.Err, "vorn-cli: " + c.Target + ": " + c.Says + "\n");
+  }
+  struct stat info {};
+  if (cases.size() == 3) {
+    EXPECT_TRUE(::stat(device.c_str(), &info) == 0 && S_ISCHR(info.st_mode));
+  }
+  EXPECT_EQ(ReadBytes(readOnly), "old");
 }
 
 TEST_F(CliTest, SampleWritesScoredPatientsAndNeverOverwrites) {

@@ -129,5 +129,16 @@ TEST(RecordJsonTest, TheJsonReaderIsStrict) {
   EXPECT_EQ(value.Members[2].Value.Items.size(), 2u);
 }
 
+// A UTF-8 byte-order mark, as some editors write it, is passed over; a
+// UTF-16 one is named.
+TEST(RecordJsonTest, AByteOrderMarkIsPassedOverOrNamed) {
+  EXPECT_TRUE(std::holds_alternative<JsonValue>(ParseJson("\xef\xbb\xbf{\"a\": 1}")));
+  for (std::string utf16 : {std::string("\xff\xfe{\0}\0", 6), std::string("\xfe\xff\0{\0}", 6)}) {
+    auto parsed = ParseJson(utf16);
+    ASSERT_TRUE(std::holds_alternative<JsonError>(parsed));
+    EXPECT_EQ(std::get<JsonError>(parsed).Message, "a UTF-16 byte-order mark: a dump is UTF-8 text");
+  }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -6,7 +6,8 @@
 # four pages, locks the patient questionnaire and tries to close it, types a
 # name and sees " Modified" on screen, saves, checks that a second copy refuses
 # to start and that the splash has gone, closes with Alt+X, checks the saved
-# bytes and opens the file again.
+# bytes and opens the file again. Then a shutdown: SIGTERM while a change is
+# unsaved, and the change brought back at the next start.
 # Usage: clinic-day.sh BUILD_DIR [openbox]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -194,7 +195,7 @@ press() {
 wait_for_end() {
   local status=0
   for _ in $(seq 100); do kill -0 "$vorn_pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$vorn_pid" 2>/dev/null && fail "VORN did not end on Alt+X"
+  kill -0 "$vorn_pid" 2>/dev/null && fail "VORN did not end${1:+ on $1}"
   wait "$vorn_pid" || status=$?
   vorn_pid=""
   [ "$status" = 0 ] || fail "VORN ended with $status: $(cat "$work/vorn.log")"
@@ -258,7 +259,7 @@ check_inside_work_area "$window"
 press ctrl+s
 wait_for_panel = "\" Modified\" stays after the save"
 press alt+x 2>/dev/null || true  # the window may be gone before the key is released
-wait_for_end
+wait_for_end Alt+X
 
 [ "$(stat -c %s "$patient")" = 776 ] || fail "saved file is not 776 bytes"
 [ "$(head -c 25 "$patient" | tail -c 5)" = "Jones" ] || fail "saved file lacks the typed name"
@@ -274,6 +275,43 @@ wait_for_splash_to_go  # and by then the window is framed
 window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window on reopening"
 check_inside_work_area "$window"
 press alt+x 2>/dev/null || true
-wait_for_end
+wait_for_end Alt+X
 cmp -s "$patient" "$work/saved.VRN" || fail "opening and closing changed the file"
+
+# A shutdown's SIGTERM ends VORN at once without a question, the settings
+# written and the lock given up; the typed change waits in the user's data
+# folder, never beside the patient file.
+rm "$work/VORN2.INI"
+"$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
+vorn_pid=$!
+find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN' >/dev/null || fail "no window before the shutdown"
+wait_for_splash_to_go
+window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window before the shutdown"
+before="$(panel_pixels)"
+press ctrl+a
+xdotool type --delay 30 "Brown"
+wait_for_panel != "\" Modified\" does not show before the shutdown"
+kill -TERM "$vorn_pid"
+wait_for_end SIGTERM
+recovery="$work/home/.local/share/vorn/recovery.VRN"
+[ "$(head -c 25 "$recovery" 2>/dev/null | tail -c 5)" = "Brown" ] || fail "no recovery copy of the change"
+cmp -s "$patient" "$work/saved.VRN" || fail "the shutdown wrote the patient file"
+[ -z "$(find "$work" -maxdepth 1 -name '*.tmp-*')" ] || fail "the shutdown left a file beside the patient file"
+grep -q '^DataPath=' "$work/VORN2.INI" || fail "settings file not written at the shutdown"
+[ ! -e "$work/runtime/VORN2Mutex.lock" ] || fail "the lock file was left behind"
+
+# The next start offers the change: Return restores it, Ctrl+S saves it.
+"$build/vorn" >"$work/vorn.log" 2>&1 &
+vorn_pid=$!
+box="$(timeout 60 xdotool search --sync --onlyvisible --name '^Confirm$' | head -n 1)" || fail "no recovery offered"
+timeout 20 xdotool windowfocus --sync "$box" key Return
+window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "the change was not restored"
+wait_for_splash_to_go
+window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window after the restore"
+press ctrl+s
+for _ in $(seq 100); do [ -e "$recovery" ] || break; sleep 0.1; done
+[ ! -e "$recovery" ] || fail "the recovery copy stayed after the save"
+press alt+x 2>/dev/null || true
+wait_for_end Alt+X
+[ "$(head -c 25 "$patient" | tail -c 5)" = "Brown" ] || fail "the restored change was not saved"
 echo "1 passed, 0 failed"

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "core/Scoring.h"
 #include "core/TextFields.h"
@@ -325,6 +326,29 @@ TEST(ScoreTableTest, RowsSymbolsMeansAndMarks) {
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "X"), 2);
   EXPECT_EQ(std::count(texts.begin(), texts.end(), "4.0"), 10);  // five means in each row
   EXPECT_EQ(f.Canvas.FindText("Red symbols indicate missing data."), nullptr);
+}
+
+// A long file name ends in "..." before the first column rule, on the
+// screen and on paper; a short one is drawn whole.
+TEST(ScoreTableTest, ALongFileNameIsClippedInItsCell) {
+  for (bool onPaper : {false, true}) {
+    SCOPED_TRACE(onPaper ? "paper" : "screen");
+    ChartFixture f;
+    f.Store.Take(Summary(f.Record, std::string(250, 'W') + ".VRN"));
+    f.Store.Take(Summary(f.Record, "SHORT.VRN"));
+    const TSurface surface = onPaper ? PaperSurface(f.Canvas, 4800, 6600) : f.Screen();
+    DrawScoreTable(surface, f.Inputs());
+    const int width = surface.W, left = onPaper ? Trunc(width * 0.03) : Trunc(width * 0.01);
+    const int right = onPaper ? Trunc(width * 0.68) : Trunc(width * 0.99);
+    const int rule = left + Trunc((right - left) * (onPaper ? 0.41 : 0.45));
+    std::optional<TDrawnPrimitive> clipped;
+    for (const TDrawnPrimitive& drawn : f.Canvas.OfKind(Kind::Text))
+      if (drawn.Text.starts_with("WWW")) clipped = drawn;
+    ASSERT_TRUE(clipped.has_value());
+    EXPECT_TRUE(clipped->Text.ends_with("...")) << clipped->Text;
+    EXPECT_LT(clipped->Points[0].X + f.Canvas.TextWidth(clipped->Text), rule);
+    EXPECT_NE(f.Canvas.FindText("SHORT - " + ReadTextFieldUtf8(f.Record.TestDate)), nullptr);
+  }
 }
 
 TEST(ScoreTableTest, MissingDataTurnsMeansRedAndShowsTheLegendUntilCleared) {

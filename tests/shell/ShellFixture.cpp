@@ -15,6 +15,8 @@ namespace vorn::test {
 void ShellTest::SetUp() {
   SavedWorkingFolder = QDir::currentPath();
   QDir::setCurrent(QString::fromStdString(Dir.Path()));
+  // The user's own data folder, where the recovery copy is kept.
+  qputenv("XDG_DATA_HOME", QByteArray::fromStdString(Dir.File("data")));
   SetTodayForTesting(CivilDate{2026, 12, 30});
   SetWorkAreaForTesting(QRect(0, 0, 1024, 768));
   ClearProgramState();
