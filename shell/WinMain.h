@@ -10,6 +10,8 @@
 #include <array>
 #include <optional>
 
+#include "platform/SingleInstance.h"
+
 class QAction;
 class QDropEvent;
 class QLabel;
@@ -51,6 +53,10 @@ class TfmWinMain : public QMainWindow {
   void OpenCommandLineFile();
   // Opens a patient file as Load does once its dialog has given the path (a file dropped on the window).
   void OpenPatientFile(const QString& path);
+  // A later start of the program: the window comes forward, then opens the
+  // file it was given (the system's bytes; empty: none) as Load does. A file
+  // is refused, with a beep, while the lock is on or a question is open.
+  THandOverReply AcceptHandOver(const QByteArray& filePath);
   // A desktop logout: the unsaved-changes question, whatever the lock. False
   // when the logout must stop.
   bool CommitData();
@@ -106,6 +112,9 @@ class TfmWinMain : public QMainWindow {
   bool ReadPatientFileChecked(const QString& path);
   void SetCurrentFile(const QString& path);
   void SetShellLocked(bool locked);
+  void RefuseMinimiseWhileLocked();
+  void BringForward();
+  void OpenHandedOverFile(const QByteArray& filePath);
 
   QWidget* ToolBar1 = nullptr;
   QWidget* WindowPanel = nullptr;
@@ -116,8 +125,8 @@ class TfmWinMain : public QMainWindow {
   QToolButton* ClientEditButton = nullptr;
   QToolButton* GraphDataButton = nullptr;
   QMenu* File1 = nullptr;
+  QMenu* View1 = nullptr;
   QMenu* Help1 = nullptr;
-  QAction* PrintShortcut = nullptr;
   bool Shown = false;
   // Whether the settings file was read whole at start-up, and so may be written back.
   bool SettingsRead = false;
