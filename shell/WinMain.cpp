@@ -166,6 +166,7 @@ void TfmWinMain::CreateToolBar() {
                         ToolIcon(TToolPicture::PrintReport)),
           &QToolButton::clicked, this, [this] { Guarded([this] { PrintReportButtonClick(); }); });
 
+  NameToolButtons();
   PageButtons.setExclusive(true);
   struct Grouped {
     QToolButton* Button;
@@ -180,6 +181,27 @@ void TfmWinMain::CreateToolBar() {
     connect(g.Button, &QToolButton::clicked, this,
             [this, click = g.Click] { Guarded([this, click] { (this->*click)(); }); });
   }
+}
+
+// What a screen reader says for each button; the hint stays its description.
+void TfmWinMain::NameToolButtons() {
+  const std::pair<const char*, const char*> names[] = {
+      {"NewFileSpeedButton", "New patient"},
+      {"LoadFileSpeedButton", "Load patient file"},
+      {"SaveFileSpeedButton", "Save patient file"},
+      {"SpeedButton1", "Separator"},
+      {"ClientInfoButton", "Demographics page"},
+      {"DataEntryButton", "Data entry page"},
+      {"ClientEditButton", "Patient questionnaire page"},
+      {"GraphDataButton", "Graph page"},
+      {"SpeedButton4", "Separator"},
+      {"PrintReportButton", "Print report"},
+  };
+  for (const auto& [object, name] : names)
+    if (auto* button = ToolBar1->findChild<QToolButton*>(object)) {
+      button->setAccessibleName(name);
+      button->setAccessibleDescription(button->toolTip());
+    }
 }
 
 QToolButton* TfmWinMain::AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon) {
@@ -455,8 +477,13 @@ void TfmWinMain::SetShellLocked(bool locked) {
 // button, or the window manager's key for it, is refused as the close is.
 void TfmWinMain::RefuseMinimiseWhileLocked() {
   if (!ShellLocked || !(windowState() & Qt::WindowMinimized)) return;
-  WarningBeep();
-  qCInfo(lcWindow) << "minimise refused: the keyboard lock is on";
+  // The platform may report the state it was asked for once more after the
+  // window has come back: one press, one beep.
+  if (!MinimiseRefused.isValid() || MinimiseRefused.hasExpired(1000)) {
+    WarningBeep();
+    qCInfo(lcWindow) << "minimise refused: the keyboard lock is on";
+    MinimiseRefused.start();
+  }
   // After the window manager has finished the change it reported.
   QTimer::singleShot(0, this, [this] {
     if (ShellLocked && (windowState() & Qt::WindowMinimized)) BringForward();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
@@ -87,6 +88,7 @@ class TfmWinMain : public QMainWindow {
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
   void CreateToolBar();
+  void NameToolButtons();
   void CreateMenu();
   void CreateStatusBar();
   QToolButton* AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon);
@@ -128,6 +130,7 @@ class TfmWinMain : public QMainWindow {
   QMenu* View1 = nullptr;
   QMenu* Help1 = nullptr;
   bool Shown = false;
+  QElapsedTimer MinimiseRefused;  // since the last refused minimise
   // Whether the settings file was read whole at start-up, and so may be written back.
   bool SettingsRead = false;
   // The window manager's frame that the window's size last allowed for.
