@@ -3,12 +3,14 @@
 #include <QCheckBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <algorithm>
 
 #include "app/AppState.h"
 #include "app/Pictures.h"
@@ -35,9 +37,6 @@ const char* const Instructions =
 const char* const Reminder =
     "Your answers should reflect how your hearing aids help you now, in your everyday life, "
     "over the last two weeks.";
-
-const char* const AnswerCaptions[7] = {"Not at All",   "A Little", "Somewhat",    "Medium",
-                                       "Considerably", "Greatly",  "Tremendously"};
 
 QLabel* MakeAlignedLabel(QWidget* parent, const char* name, const QString& text, Qt::Alignment alignment) {
   QLabel* label = MakeLabel(parent, name, text);
@@ -80,6 +79,7 @@ TfmClientEdit::TfmClientEdit(QWidget* parent) : TPageForm(parent) {
   for (std::size_t k = 0; k < RadioButtons.size(); ++k) {
     RadioButtons[k] = new QRadioButton(QString::fromLatin1(AnswerCaptions[k]), GroupBox1);
     RadioButtons[k]->setObjectName(QStringLiteral("RadioButton%1").arg(k + 1));
+    RadioButtons[k]->installEventFilter(this);
     // Every way of choosing (mouse, Space, arrow keys) stores the answer.
     connect(RadioButtons[k], &QRadioButton::toggled, this, [this](bool checked) {
       if (checked) Guarded([this] { AnswerRadioButtonClick(); });
@@ -127,9 +127,7 @@ void TfmClientEdit::FormShow() {
   }
   PrevButton->setEnabled(false);
   NextButton->setEnabled(true);
-  // After the buttons are set: a Next button left disabled at the end of the
-  // last round could not take the focus.
-  NextButton->setFocus();
+  FocusAnswer();
 }
 
 void TfmClientEdit::ShowItem() {
@@ -138,6 +136,39 @@ void TfmClientEdit::ShowItem() {
   Label1->setText(QString::fromStdString(ItemTable[CurrentItem].Wording));
   CheckRadio(RadioButtons, ClientRecord.Responses[CurrentItem] - 'A');
   CheckHearsWell->setVisible(CurrentItem == TelephoneItem - 1);
+  GroupBox1->setAccessibleName(QStringLiteral("Question %1: %2").arg(CurrentItem + 1).arg(Label1->text()));
+  FocusAnswer();
+}
+
+void TfmClientEdit::FocusAnswer() {
+  const int chosen = std::max(0, CheckedRadio(RadioButtons));
+  for (std::size_t k = 0; k < RadioButtons.size(); ++k)
+    RadioButtons[k]->setFocusPolicy(static_cast<int>(k) == chosen ? Qt::StrongFocus : Qt::ClickFocus);
+  RadioButtons[chosen]->setFocus(Qt::OtherFocusReason);
+}
+
+void TfmClientEdit::ChooseAnswer(int index) {
+  QRadioButton* answer = RadioButtons[index];
+  answer->setChecked(true);  // stores the answer, as a click does
+  FocusAnswer();
+}
+
+// Up and Left choose the answer before, Down and Right the one after; at the
+// first or last answer they choose the one that has the focus.
+bool TfmClientEdit::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress) return TPageForm::eventFilter(watched, event);
+  const auto found = std::find(RadioButtons.begin(), RadioButtons.end(), watched);
+  if (found == RadioButtons.end()) return TPageForm::eventFilter(watched, event);
+  const int key = static_cast<QKeyEvent*>(event)->key();
+  if (static_cast<QKeyEvent*>(event)->modifiers() & ~Qt::KeypadModifier) return false;
+  int step = 0;
+  if (key == Qt::Key_Up || key == Qt::Key_Left) step = -1;
+  if (key == Qt::Key_Down || key == Qt::Key_Right) step = 1;
+  if (step == 0) return false;
+  const int last = static_cast<int>(RadioButtons.size()) - 1;
+  const int index = std::clamp(static_cast<int>(found - RadioButtons.begin()) + step, 0, last);
+  Guarded([&] { ChooseAnswer(index); });
+  return true;
 }
 
 void TfmClientEdit::StoreAnswer() {
@@ -162,13 +193,14 @@ void TfmClientEdit::CheckHearsWellClick() {
 void TfmClientEdit::NextButtonClick() {
   PrevButton->setEnabled(true);
   if (CheckedRadio(RadioButtons) < 0) {
-    TheDialogs().MessageDlg("Please complete the question before moving on!", TMsgDlgType::Warning, mbOK);
+    TheDialogs().MessageDlgInFont("Please complete the question before moving on!", TMsgDlgType::Warning, mbOK,
+                                  MessageFont);
     return;
   }
   if (CurrentItem >= ItemCount - 1) {
-    TheDialogs().MessageDlg(
+    TheDialogs().MessageDlgInFont(
         "You have reached the end of the questionnaire.  Please wait for further instructions from your dispenser.",
-        TMsgDlgType::Information, mbOK);
+        TMsgDlgType::Information, mbOK, MessageFont);
     NextButton->setEnabled(false);
     return;
   }
@@ -196,6 +228,7 @@ void TfmClientEdit::LayOut() {
   const double d = W / 800;
   const QFont font = ArialFont(12 * b);
   const QFont bold = ArialFont(12 * b, true);
+  MessageFont = font;
 
   Panel1->setGeometry(6, Trunc(0.015 * H), Trunc(777 * d), Trunc(130 * b));
   {

@@ -2,6 +2,7 @@
 // per screen.
 #pragma once
 
+#include <QFont>
 #include <array>
 #include <cstdint>
 
@@ -26,10 +27,18 @@ class TfmClientEdit : public TPageForm {
   // Index of the item shown (0 for item 1).
   std::int32_t ShownItem() const { return CurrentItem; }
 
+ protected:
+  // The arrow keys on the answers move and choose.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void LayOut();
   TLayoutStamp Laid;  // when LayOut last ran
   void ShowItem();
+  // The keyboard on the chosen answer, or on the first when none is chosen;
+  // that answer is also where Tab comes back to.
+  void FocusAnswer();
+  void ChooseAnswer(int index);
   void StoreAnswer();
   // The one handler of the seven answer buttons (the designer named it
   // RadioButton7Click, after the last).
@@ -52,6 +61,7 @@ class TfmClientEdit : public TPageForm {
   QLabel* Image1;
   QCheckBox* CheckHearsWell;
 
+  QFont MessageFont;  // the page's own large text, for its message boxes
   std::int32_t CurrentItem = 0;
   bool Filling = false;
 };

@@ -262,4 +262,9 @@ void SetLabelText(QLabel* label, const QString& text) {
   label->adjustSize();
 }
 
+void NameControl(QWidget* control, QLabel* label, const QString& name) {
+  if (label) label->setBuddy(control);
+  control->setAccessibleName(name);
+}
+
 }  // namespace vorn

@@ -113,8 +113,20 @@ TfmClientInfo::TfmClientInfo(QWidget* parent) : TPageForm(parent) {
   CheckOmitCostItem = new QCheckBox("Omit Cost Item (Question 14)", this);
   CheckOmitCostItem->setObjectName("CheckOmitCostItem");
 
+  NameControls();
   DressGroupFrames(this);
   WatchChanges();
+}
+
+void TfmClientInfo::NameControls() {
+  NameControl(EditLastName, Label2, "Last name");
+  NameControl(EditFirstName, Label3, "First name");
+  NameControl(EditMI, Label4, "Middle initial");
+  NameControl(EditID, Label5, "ID");
+  NameControl(EditDOB, Label18, "Birth date");
+  NameControl(EditClinician, Label6, "Clinician");
+  NameControl(EditTestDate, Label7, "Test date");
+  NameControl(CommentsMemo, Label8, "Comments, at most 255 characters");
 }
 
 void TfmClientInfo::WatchChanges() {
@@ -173,6 +185,9 @@ void TfmClientInfo::RecordToControls() {
   ShowFieldText(EditID, r.ID);
   ShowFieldText(EditClinician, r.Clinician);
   ShowFieldText(EditTestDate, r.TestDate);
+  // A text longer than its box shows its start, where an ID or a name begins.
+  for (QLineEdit* edit : {EditLastName, EditFirstName, EditMI, EditID, EditDOB, EditClinician, EditTestDate})
+    edit->setCursorPosition(0);
   CommentsMemo->SetFieldValue(ReadTextField(r.Comments));
   CheckRadio(RadioCHAE, r.CHAE);
   CheckRadio(RadioTHAE, r.THAE);

@@ -31,6 +31,7 @@ class TfmClientInfo : public TPageForm {
   TLayoutStamp Laid;  // when LayOut last ran
   // Any change the user makes to a control that feeds the record.
   void ControlChange();
+  void NameControls();
   void WatchChanges();
 
   QLabel* Label1;

@@ -3,10 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/AppState.h"
 #include "core/HearingAids.h"
@@ -23,6 +26,9 @@ TfmBatchEntry* fmBatchEntry = nullptr;
 namespace {
 
 const QColor LightGreen(223, 255, 240);
+// The chosen answer: white on navy, which stands out from the page and the
+// unchosen letters beside it far beyond 3:1.
+const QColor ChosenFace(0, 0, 128);
 
 // The short form of each question beside its row of answers.
 const char* const ItemCaptions[ItemCount] = {
@@ -47,6 +53,41 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption) {
   return group;
 }
 
+// An answer of the grid: a flat letter, or white on navy when chosen, with a
+// frame when it has the keyboard focus.
+class TAnswerButton : public QToolButton {
+ public:
+  using QToolButton::QToolButton;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!isChecked()) {
+      QToolButton::paintEvent(event);
+    } else {
+      QPainter p(this);
+      p.fillRect(rect(), ChosenFace);
+      QFont bold = font();
+      bold.setBold(true);
+      p.setFont(bold);
+      p.setPen(Qt::white);
+      p.drawText(rect(), Qt::AlignCenter, text());
+    }
+    if (hasFocus()) {
+      QPainter p(this);
+      const int w = std::max(2, height() / 12);
+      p.setPen(QPen(isChecked() ? QColor(Qt::yellow) : QColor(Qt::black), w));
+      p.drawRect(QRectF(rect()).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0));
+    }
+  }
+};
+
+QString AnswerLegendText() {
+  QStringList parts;
+  for (int c = 0; c < TfmBatchEntry::AnswerColumns; ++c)
+    parts << QStringLiteral("%1 = %2").arg(QChar('A' + c)).arg(QString::fromLatin1(AnswerCaptions[c]));
+  return parts.join(QStringLiteral(",   "));
+}
+
 // The index of a type list as the record keeps it; anything else shows no type.
 int TypeIndex(std::int32_t field) {
   return field >= 0 && field <= 4 ? field : -1;
@@ -62,6 +103,8 @@ TfmBatchEntry::TfmBatchEntry(QWidget* parent) : TPageForm(parent) {
   NameLabel = MakeLabel(this, "NameLabel", "");
   FormCreate();
   Label1 = MakeLabel(this, "Label1", "** Not applicable if omit cost item selected");
+  AnswerLegend = MakeLabel(this, "AnswerLegend", AnswerLegendText());
+  SetTextColour(AnswerLegend, Qt::black);
 
   Label27 = MakeLabel(this, "Label27", "Describe Hearing Aids");
   RightEar = MakeEar("GroupBox1", "Right Ear", {"Label17", "Label18", "Label19", "Label20", "Label21"}, "Right");
@@ -90,6 +133,7 @@ TfmBatchEntry::TfmBatchEntry(QWidget* parent) : TPageForm(parent) {
   for (QCheckBox* check : FeatureChecks) connect(check, &QCheckBox::toggled, this, changed);
   connect(EditOther, &QLineEdit::textChanged, this, changed);
   connect(CheckHearsWell, &QCheckBox::toggled, this, changed);
+  NameControls();
   DressGroupFrames(this);
 
   hide();
@@ -101,13 +145,16 @@ void TfmBatchEntry::FormCreate() {
     ItemLabels[r]->setTextFormat(Qt::PlainText);
     SetTextColour(ItemLabels[r], Qt::black);
     for (int c = 0; c < AnswerColumns; ++c) {
-      auto* button = new QToolButton(this);
+      auto* button = new TAnswerButton(this);
       button->setObjectName(QStringLiteral("AnswerButton%1%2").arg(r + 1).arg(QChar('A' + c)));
       button->setText(QString(QChar('A' + c)));
+      button->setAccessibleName(
+          QStringLiteral("Item %1: %2, %3").arg(r + 1).arg(QChar('A' + c)).arg(AnswerCaptions[c]));
       button->setCheckable(true);
       button->setAutoRaise(true);
-      // Answers go in with the mouse; the keyboard stays in the description boxes.
-      button->setFocusPolicy(Qt::NoFocus);
+      // The grid is one stop of the Tab chain: the button last focused.
+      button->setFocusPolicy(r == 0 && c == 0 ? Qt::StrongFocus : Qt::ClickFocus);
+      button->installEventFilter(this);
       connect(button, &QToolButton::clicked, this,
               [this, r, c](bool down) { Guarded([&] { AnswerButtonClick(r, c, down); }); });
       AnswerButtons[r * AnswerColumns + c] = button;
@@ -142,6 +189,73 @@ TfmBatchEntry::TEarControls TfmBatchEntry::MakeEar(const char* group, const char
   return controls;
 }
 
+void TfmBatchEntry::NameControls() {
+  for (const TEarControls* ear : {&RightEar, &LeftEar}) {
+    const QString side = ear == &RightEar ? "Right ear " : "Left ear ";
+    const char* names[5] = {"make", "model", "type", "serial number", "fit date"};
+    QWidget* boxes[5] = {ear->Make, ear->Model, ear->Type, ear->Serial, ear->FitDate};
+    for (int k = 0; k < 5; ++k) NameControl(boxes[k], ear->Labels[k], side + names[k]);
+  }
+  NameControl(EditOther, nullptr, "Other feature");
+  NameControl(CheckHearsWell, nullptr, "Hears well on the telephone without aids");
+}
+
+bool TfmBatchEntry::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn)
+    return TPageForm::eventFilter(watched, event);
+  const auto found = std::find(AnswerButtons.begin(), AnswerButtons.end(), watched);
+  if (found == AnswerButtons.end()) return TPageForm::eventFilter(watched, event);
+  const int index = static_cast<int>(found - AnswerButtons.begin());
+  if (event->type() == QEvent::FocusIn) {
+    MakeTabStop(*found);  // a click on an answer
+    return false;
+  }
+  auto* key = static_cast<QKeyEvent*>(event);
+  if (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) return false;
+  bool handled = false;
+  Guarded([&] { handled = AnswerGridKey(index / AnswerColumns, index % AnswerColumns, key->key()); });
+  return handled;
+}
+
+bool TfmBatchEntry::AnswerGridKey(int row, int column, int key) {
+  switch (key) {
+    case Qt::Key_Left:
+      if (column > 0) FocusAnswer(row, column - 1);
+      return true;
+    case Qt::Key_Right:
+      if (column < AnswerColumns - 1) FocusAnswer(row, column + 1);
+      return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      if (int next = NextAnswerRow(row, key == Qt::Key_Up ? -1 : 1); next >= 0) FocusAnswer(next, column);
+      return true;
+  }
+  if (key < Qt::Key_A || key >= Qt::Key_A + AnswerColumns) return false;
+  // Keyed in from the paper form, row by row: the letter is the answer.
+  const int chosen = key - Qt::Key_A;
+  QToolButton* button = AnswerButton(row, chosen);
+  if (!button->isChecked()) button->click();
+  const int next = NextAnswerRow(row, 1);
+  FocusAnswer(next >= 0 ? next : row, chosen);
+  return true;
+}
+
+int TfmBatchEntry::NextAnswerRow(int row, int step) const {
+  for (int r = row + step; r >= 0 && r < ItemCount; r += step)
+    if (!AnswerButton(r, 0)->isHidden()) return r;
+  return -1;
+}
+
+void TfmBatchEntry::FocusAnswer(int row, int column) {
+  MakeTabStop(AnswerButton(row, column));
+  AnswerButton(row, column)->setFocus(Qt::OtherFocusReason);
+}
+
+// The button focused last is where Tab comes back into the grid.
+void TfmBatchEntry::MakeTabStop(QToolButton* answer) {
+  for (QToolButton* button : AnswerButtons) button->setFocusPolicy(button == answer ? Qt::StrongFocus : Qt::ClickFocus);
+}
+
 void TfmBatchEntry::ControlChange() {
   if (!Filling) MarkModified();
 }
@@ -162,6 +276,11 @@ void TfmBatchEntry::FormShow() {
   CheckHearsWell->setText(QString());
   if (Laid.Renew(this)) LayOut();
   RecordToControls();
+  // The keyboard starts on item 1's answer, as the paper form does.
+  int chosen = 0;
+  for (int c = 0; c < AnswerColumns; ++c)
+    if (AnswerButton(0, c)->isChecked()) chosen = c;
+  FocusAnswer(0, chosen);
 }
 
 void TfmBatchEntry::FormHide() {
@@ -252,6 +371,8 @@ void TfmBatchEntry::LayOut() {
 
   Label1->setFont(ArialFont(0.3 * q));
   PlaceLabel(Label1, 13, 16 * q);
+  AnswerLegend->setFont(ArialFont(0.3 * q));
+  PlaceLabel(AnswerLegend, 13, Trunc(16.5 * q));
   Label5->setFont(ArialFont(0.4 * q, true));
   PlaceLabel(Label5, Trunc(0.01 * W), 5);
   NameLabel->setFont(gridFont);

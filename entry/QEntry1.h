@@ -29,6 +29,11 @@ class TfmBatchEntry : public TPageForm {
 
   static constexpr int AnswerColumns = 7;  // "A" to "G"
 
+ protected:
+  // The answer grid's keys: arrows move, Space chooses, a letter A to G chooses
+  // in the row and moves on to the next.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   // One ear's description: make, model, type, serial number, fitting date.
   struct TEarControls {
@@ -51,6 +56,12 @@ class TfmBatchEntry : public TPageForm {
   // SpeedButton1Click, after the first).
   void AnswerButtonClick(int row, int column, bool down);
   void ControlChange();
+  bool AnswerGridKey(int row, int column, int key);
+  void FocusAnswer(int row, int column);
+  void MakeTabStop(QToolButton* answer);
+  // The next row with answers shown, from `row` in direction `step`; -1 at the end.
+  int NextAnswerRow(int row, int step) const;
+  void NameControls();
 
   QToolButton* AnswerButton(int row, int column) const { return AnswerButtons[row * AnswerColumns + column]; }
 
@@ -58,6 +69,7 @@ class TfmBatchEntry : public TPageForm {
   QLabel* NameLabel;
   QLabel* Label1;
   QLabel* Label27;
+  QLabel* AnswerLegend;  // what the letters A to G stand for
   std::array<QLabel*, ItemCount> ItemLabels;
   std::array<QToolButton*, ItemCount * AnswerColumns> AnswerButtons;
   QCheckBox* CheckHearsWell;

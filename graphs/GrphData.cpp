@@ -71,6 +71,7 @@ TfmGraphData::TfmGraphData(QWidget* parent) : TPageForm(parent) {
 
   GraphPaintBox = new TPaintBox(this, this);
   GraphPaintBox->setObjectName("GraphPaintBox");
+  MakeScoresAccessible(GraphPaintBox, this);
   ButtonPanel = new QWidget(this);
   ButtonPanel->setObjectName("ButtonPanel");
   ButtonPanel->setFixedWidth(ButtonPanelWidth);
@@ -142,6 +143,11 @@ void TfmGraphData::ViewItemsButtonClick() {
   ShowItems = (ShowItems + 1) % 2;
   ViewItemsButton->setText(ShowItems == 1 ? "&View Scores" : "&View Items");
   GraphPaintBox->update();
+}
+
+TChartInputs TfmGraphData::ScoresInputs() const {
+  return {ClientRecord, ComparisonStore, CurrentFileName.toStdString(),
+          CostSettingMismatchOf(ComparisonStore, ClientRecord)};
 }
 
 void TfmGraphData::PaintView(QPainter& painter, int w, int h, TCanvasState& state) {

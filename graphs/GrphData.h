@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/PageForm.h"
+#include "graphs/ScoresAccessible.h"
 #include "platform/Canvas.h"
 
 class QPainter;
@@ -14,7 +15,7 @@ class QPushButton;
 
 namespace vorn {
 
-class TfmGraphData : public TPageForm {
+class TfmGraphData : public TPageForm, private TScoresSource {
  public:
   explicit TfmGraphData(QWidget* parent);
 
@@ -44,6 +45,9 @@ class TfmGraphData : public TPageForm {
   QPushButton* ViewItemsButton = nullptr;
 
  private:
+  TChartInputs ScoresInputs() const override;
+  int ShownView() const override { return ShowItems; }
+
   // The paint box's pen and brush carry over from one paint to the next.
   TCanvasState PaintBoxState;
 };

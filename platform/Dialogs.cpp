@@ -41,7 +41,17 @@ QString CaptionOf(TMsgDlgType type) {
 class QtDialogs : public Dialogs {
  public:
   TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override {
+    return ShowMessage(text, type, buttons, nullptr);
+  }
+
+  TModalResult MessageDlgInFont(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                const QFont& font) override {
+    return ShowMessage(text, type, buttons, &font);
+  }
+
+  static TModalResult ShowMessage(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, const QFont* font) {
     QMessageBox box(IconOf(type), CaptionOf(type), text, QMessageBox::NoButton, QApplication::activeWindow());
+    if (font) box.setFont(*font);  // the text and the buttons alike
     box.setTextFormat(Qt::PlainText);
     struct Choice {
       TMsgDlgBtn Button;

@@ -2,6 +2,7 @@
 // that tests can answer them. The program uses TheDialogs() for every one.
 #pragma once
 
+#include <QFont>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -33,6 +34,10 @@ class Dialogs {
   // A message box of the given type; closing it without a button gives Cancel
   // when Cancel is offered.
   virtual TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) = 0;
+  // The same in a font of the caller's, for a page whose text is larger than
+  // the desktop's (the patient's page).
+  virtual TModalResult MessageDlgInFont(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                        const QFont& font) = 0;
   // A plain box with a caption of its own and an OK button.
   virtual void MessageBox(const QString& text, const QString& caption) = 0;
   // The chosen path, or nullopt when the user cancelled.

@@ -1,10 +1,17 @@
 // One running copy per user: a named lock in the user's runtime folder. The
 // lock names its owner's process, so a copy that crashed never blocks the next.
+// Beside the lock, the running copy listens on a local socket, open to this
+// user only, through which a later start hands over the file it was given.
 #pragma once
 
+#include <QByteArray>
+#include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 
+class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 namespace vorn {
@@ -21,6 +28,8 @@ class TSingleInstanceLock {
   bool CannotLock() const { return Unusable; }
   // The folder that holds the lock.
   const QString& LockFolder() const { return Folder; }
+  // The local socket beside the lock on which the running copy listens.
+  QString ChannelPath() const;
   // Gives the lock up now, as the destructor would, for an exit that skips
   // destructors.
   void Release();
@@ -29,9 +38,45 @@ class TSingleInstanceLock {
   bool NamesAnOwner() const;
 
   std::unique_ptr<QLockFile> Lock;
+  QString Name;
   QString Folder;
   bool Held = false;
   bool Unusable = false;
 };
+
+// What the running copy made of a later start's request.
+enum class THandOverReply { Done, Refused };
+
+// The running copy's end of the channel. What arrives is outside input: each
+// connection may send one line of limited length within a deadline, and
+// anything but a well-formed request is dropped unanswered.
+class TInstanceServer : public QObject {
+ public:
+  // Called with the patient file's path as the system's bytes (absolute), or
+  // empty when the later start named no file and only the window is to come
+  // forward.
+  using THandler = std::function<THandOverReply(const QByteArray& filePath)>;
+
+  explicit TInstanceServer(THandler handler, QObject* parent = nullptr);
+  ~TInstanceServer() override;
+
+  // Listens on `path`, which the caller's held lock makes its own; a socket
+  // left there by a copy that crashed is replaced. False when it cannot.
+  bool Listen(const QString& path);
+
+ private:
+  void Accept();
+  void Read(QLocalSocket* socket);
+
+  THandler Handler;
+  QLocalServer* Server;
+};
+
+enum class THandOverResult { Done, Refused, NoAnswer };
+
+// A later start's end: asks the copy listening on `channel` to open `filePath`
+// (empty: only to come forward). A relative path is taken from the working
+// folder. NoAnswer when no copy listens or none answers within `timeoutMs`.
+THandOverResult HandOverToRunningCopy(const QString& channel, const QByteArray& filePath, int timeoutMs);
 
 }  // namespace vorn

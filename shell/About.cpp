@@ -43,6 +43,9 @@ TfmAboutScreen::TfmAboutScreen(QWidget* parent) : QDialog(parent) {
   image->setGeometry(5, 8, 181, 91);
   image->setPixmap(AboutPicture(QSize(181, 91)));
 
+  // Under the picture: a support call starts with the version.
+  AddLabel(this, "VersionLabel", QStringLiteral("Version %1").arg(VORN_VERSION), QRect(5, 101, 181, 14), true);
+
   QLabel* title = AddLabel(this, "TitleLabel", Credits::Title, QRect(194, 8, 217, 37), true);
   QFont titleFont("MS Sans Serif");
   titleFont.setPixelSize(13);

@@ -17,6 +17,7 @@
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -171,6 +172,7 @@ void TfmWinMain::CreateToolBar() {
                         ToolIcon(TToolPicture::PrintReport)),
           &QToolButton::clicked, this, [this] { Guarded([this] { PrintReportButtonClick(); }); });
 
+  NameToolButtons();
   PageButtons.setExclusive(true);
   struct Grouped {
     QToolButton* Button;
@@ -185,6 +187,27 @@ void TfmWinMain::CreateToolBar() {
     connect(g.Button, &QToolButton::clicked, this,
             [this, click = g.Click] { Guarded([this, click] { (this->*click)(); }); });
   }
+}
+
+// What a screen reader says for each button; the hint stays its description.
+void TfmWinMain::NameToolButtons() {
+  const std::pair<const char*, const char*> names[] = {
+      {"NewFileSpeedButton", "New patient"},
+      {"LoadFileSpeedButton", "Load patient file"},
+      {"SaveFileSpeedButton", "Save patient file"},
+      {"SpeedButton1", "Separator"},
+      {"ClientInfoButton", "Demographics page"},
+      {"DataEntryButton", "Data entry page"},
+      {"ClientEditButton", "Patient questionnaire page"},
+      {"GraphDataButton", "Graph page"},
+      {"SpeedButton4", "Separator"},
+      {"PrintReportButton", "Print report"},
+  };
+  for (const auto& [object, name] : names)
+    if (auto* button = ToolBar1->findChild<QToolButton*>(object)) {
+      button->setAccessibleName(name);
+      button->setAccessibleDescription(button->toolTip());
+    }
 }
 
 QToolButton* TfmWinMain::AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon) {
@@ -211,19 +234,33 @@ void TfmWinMain::CreateMenu() {
   add(File1, "New1", "&New", [](TfmWinMain* w) { w->NewFile(); })->setShortcut(QKeySequence::New);
   add(File1, "Load1", "&Load", [](TfmWinMain* w) { w->LoadFile(); })->setShortcut(QKeySequence::Open);
   add(File1, "Save1", "&Save", [](TfmWinMain* w) { w->SaveFile(false); })->setShortcut(QKeySequence::Save);
-  add(File1, "SaveAs1", "Save &As..", [](TfmWinMain* w) { w->SaveFile(true); });
+  add(File1, "SaveAs1", "Save &As..", [](TfmWinMain* w) {
+    w->SaveFile(true);
+  })->setShortcut(QKeySequence("Ctrl+Shift+S"));
+  add(File1, "Print1", "&Print...", [](TfmWinMain* w) {
+    w->PrintReportButtonClick();
+  })->setShortcut(QKeySequence::Print);
   add(File1, "PrintPreview1", "Print Pre&view...", [](TfmWinMain* w) { w->PrintPreview1Click(); });
   File1->addSeparator()->setObjectName("N1");
   add(File1, "Exit1", "E&xit", [](TfmWinMain* w) { w->close(); })->setShortcut(QKeySequence("Alt+X"));
+  // The four pages of the tool bar's grouped buttons, for the keyboard.
+  View1 = menuBar()->addMenu("&View");
+  View1->setObjectName("View1");
+  add(View1, "ViewClientInfo1", "&Demographics", [](TfmWinMain* w) {
+    w->ClientInfoButtonClick();
+  })->setShortcut(QKeySequence("Ctrl+1"));
+  add(View1, "ViewDataEntry1", "Questionnaire Data &Entry", [](TfmWinMain* w) {
+    w->DataEntryButtonClick();
+  })->setShortcut(QKeySequence("Ctrl+2"));
+  add(View1, "ViewClientEdit1", "&Patient Questionnaire", [](TfmWinMain* w) {
+    w->ClientEditButtonClick();
+  })->setShortcut(QKeySequence("Ctrl+3"));
+  add(View1, "ViewGraphData1", "&Graphs", [](TfmWinMain* w) {
+    w->GraphDataButtonClick();
+  })->setShortcut(QKeySequence("Ctrl+4"));
   Help1 = menuBar()->addMenu("&Help");
   Help1->setObjectName("Help1");
   add(Help1, "About1", "&About", [](TfmWinMain* w) { w->About1Click(); });
-  // Ctrl+P prints as the tool bar's print button does; the menus have no print item.
-  PrintShortcut = new QAction(this);
-  PrintShortcut->setObjectName("PrintShortcut");
-  PrintShortcut->setShortcut(QKeySequence::Print);
-  connect(PrintShortcut, &QAction::triggered, this, [this] { Guarded([this] { PrintReportButtonClick(); }); });
-  addAction(PrintShortcut);
 }
 
 void TfmWinMain::CreateStatusBar() {
@@ -392,6 +429,7 @@ bool TfmWinMain::event(QEvent* event) {
   // The window manager reports its frame after the first show, with a move or
   // a resize of the window; the window is then held to the work area again.
   QEvent::Type type = event->type();
+  if (type == QEvent::WindowStateChange) RefuseMinimiseWhileLocked();
   if (Shown && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) &&
       (FrameMargins() != HeldFrame || pos() != WorkArea().topLeft()))
     HoldToWorkArea();
@@ -432,12 +470,73 @@ void TfmWinMain::SetShellLocked(bool locked) {
   ToolBar1->setEnabled(!locked);
   // The menus' own shortcuts (Alt+X, Ctrl+S, ...) are locked with them, so a
   // patient left alone with the questionnaire cannot leave it.
-  for (QMenu* menu : {File1, Help1}) {
+  for (QMenu* menu : {File1, View1, Help1}) {
     menu->menuAction()->setEnabled(!locked);
     for (QAction* action : menu->actions()) action->setEnabled(!locked);
   }
-  PrintShortcut->setEnabled(!locked);
+  // The clinician sees that the lock is on, and how to lift it.
+  const QString keys = QKeySequence(Qt::CTRL | LockKey).toString(QKeySequence::NativeText) + " or " +
+                       QKeySequence(Qt::ALT | LockKey).toString(QKeySequence::NativeText);
+  StatusPanels[0]->setText(locked ? " Locked: " + keys + " unlocks" : QString());
   qCInfo(lcWindow) << (locked ? "keyboard lock on" : "keyboard lock off");
+}
+
+// The lock keeps the patient on the questionnaire: the title bar's minimise
+// button, or the window manager's key for it, is refused as the close is.
+void TfmWinMain::RefuseMinimiseWhileLocked() {
+  if (!ShellLocked || !(windowState() & Qt::WindowMinimized)) return;
+  // The platform may report the state it was asked for once more after the
+  // window has come back: one press, one beep.
+  if (!MinimiseRefused.isValid() || MinimiseRefused.hasExpired(1000)) {
+    WarningBeep();
+    qCInfo(lcWindow) << "minimise refused: the keyboard lock is on";
+    MinimiseRefused.start();
+  }
+  // After the window manager has finished the change it reported.
+  QTimer::singleShot(0, this, [this] {
+    if (ShellLocked && (windowState() & Qt::WindowMinimized)) BringForward();
+  });
+}
+
+void TfmWinMain::BringForward() {
+  if (windowState() & Qt::WindowMinimized) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
+// --- Later starts of the program ------------------------------------------------
+
+THandOverReply TfmWinMain::AcceptHandOver(const QByteArray& filePath) {
+  BringForward();
+  qCInfo(lcWindow) << "brought forward by a later start";
+  if (filePath.isEmpty()) return THandOverReply::Done;
+  if (ShellLocked || QApplication::activeModalWidget()) {
+    WarningBeep();
+    qCInfo(lcWindow) << "hand-over refused:" << (ShellLocked ? "the keyboard lock is on" : "a question is open");
+    return THandOverReply::Refused;
+  }
+  // Once the later start has its answer: the question about unsaved changes
+  // may keep this window waiting.
+  QTimer::singleShot(0, this, [this, filePath] { Guarded([&] { OpenHandedOverFile(filePath); }); });
+  return THandOverReply::Done;
+}
+
+void TfmWinMain::OpenHandedOverFile(const QByteArray& filePath) {
+  if (ShellLocked || QApplication::activeModalWidget()) {
+    WarningBeep();
+    return;
+  }
+  const QString path = QFile::decodeName(filePath);
+  if (QFile::encodeName(path) != filePath) {
+    TheDialogs().MessageDlg(QString("The file \"%1\" cannot be opened: its name is not valid text (UTF-8). "
+                                    "Rename the file and open it again.")
+                                .arg(path),
+                            TMsgDlgType::Error, mbOK);
+    return;
+  }
+  qCInfo(lcWindow).noquote() << "file handed over:" << path;
+  OpenPatientFile(path);
 }
 
 // --- Files dropped on the window ---------------------------------------------------

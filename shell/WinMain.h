@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QButtonGroup>
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QMargins>
 #include <QPointer>
@@ -10,6 +11,8 @@
 #include <QTimer>
 #include <array>
 #include <optional>
+
+#include "platform/SingleInstance.h"
 
 class QAction;
 class QDropEvent;
@@ -52,6 +55,10 @@ class TfmWinMain : public QMainWindow {
   void OpenCommandLineFile();
   // Opens a patient file as Load does once its dialog has given the path (a file dropped on the window).
   void OpenPatientFile(const QString& path);
+  // A later start of the program: the window comes forward, then opens the
+  // file it was given (the system's bytes; empty: none) as Load does. A file
+  // is refused, with a beep, while the lock is on or a question is open.
+  THandOverReply AcceptHandOver(const QByteArray& filePath);
   // A desktop logout: the unsaved-changes question, whatever the lock. False
   // when the logout must stop.
   bool CommitData();
@@ -94,6 +101,7 @@ class TfmWinMain : public QMainWindow {
   void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
   void CreateToolBar();
+  void NameToolButtons();
   void CreateMenu();
   void CreateStatusBar();
   QToolButton* AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon);
@@ -119,6 +127,9 @@ class TfmWinMain : public QMainWindow {
   bool ReadPatientFileChecked(const QString& path);
   void SetCurrentFile(const QString& path);
   void SetShellLocked(bool locked);
+  void RefuseMinimiseWhileLocked();
+  void BringForward();
+  void OpenHandedOverFile(const QByteArray& filePath);
 
   QWidget* ToolBar1 = nullptr;
   QWidget* WindowPanel = nullptr;
@@ -129,12 +140,13 @@ class TfmWinMain : public QMainWindow {
   QToolButton* ClientEditButton = nullptr;
   QToolButton* GraphDataButton = nullptr;
   QMenu* File1 = nullptr;
+  QMenu* View1 = nullptr;
   QMenu* Help1 = nullptr;
-  QAction* PrintShortcut = nullptr;
   void RemoveRecoveryCopy();
 
   bool Shown = false;
   bool EndingOnSignal = false;
+  QElapsedTimer MinimiseRefused;  // since the last refused minimise
   // Whether the settings file was read whole at start-up, and so may be written back.
   bool SettingsRead = false;
   // The window manager's frame that the window's size last allowed for.

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 
 #include "platform/Dialogs.h"
@@ -20,12 +21,69 @@ namespace {
 
 constexpr const char* AlreadyRunning = "The program is already running.";
 
+constexpr const char* Usage =
+    "Usage: vorn [FILE.VRN]\n"
+    "       vorn --help | --version\n"
+    "\n"
+    "VORN, the Tavernel hearing-aid questionnaire: patient files, scores, graphs\n"
+    "and reports. FILE.VRN, when given, is opened at start; when VORN is already\n"
+    "running, the file is opened in the running window instead.\n"
+    "\n"
+    "  -h, --help     show this help and end\n"
+    "      --version  show the version and end\n"
+    "\n"
+    "Keys: Ctrl+1 to Ctrl+4 show the four pages; Ctrl+L or Alt+L on the patient's\n"
+    "page locks the menus and the tool bar, and the same keys unlock them.\n";
+
+// --help and --version are answered before any display is opened, so they
+// work in a terminal without one.
+bool AnswerInformationOption(int argc, char** argv) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(Usage, stdout);
+    return true;
+  }
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vorn %s\n", VORN_VERSION);
+    return true;
+  }
+  return false;
+}
+
+// How long a later start waits for the running copy to take its file.
+constexpr int HandOverTimeout = 5000;
+
+// A later start: the running copy takes the file, or comes forward. Where it
+// cannot be reached, the start is refused as it always was.
+int HandOverToRunningCopy(const vorn::TSingleInstanceLock& instance, int argc, char** argv) {
+  QByteArray file = argc > 1 ? QByteArray(argv[1]) : QByteArray();
+  switch (vorn::HandOverToRunningCopy(instance.ChannelPath(), file, HandOverTimeout)) {
+    case vorn::THandOverResult::Done:
+      return 0;
+    case vorn::THandOverResult::Refused:
+      std::fprintf(stderr,
+                   "vorn: VORN is running, locked for a patient or waiting for an answer; "
+                   "the file was not opened.\n");
+      return 1;
+    case vorn::THandOverResult::NoAnswer:
+      break;
+  }
+  std::fprintf(stderr, "vorn: %s\n", AlreadyRunning);
+  vorn::TheDialogs().MessageBox(AlreadyRunning, "Error");
+  return 1;
+}
+
 int RunProgram(vorn::TSingleInstanceLock& instance) {
   vorn::fmSplashScreen = new vorn::TfmSplashScreen();
   vorn::fmSplashScreen->show();
   vorn::fmSplashScreen->repaint();
   QApplication::setApplicationName("VORN");
   vorn::CreateFormsForStartUp();
+  // Later starts hand their file over to this window.
+  vorn::TInstanceServer channel([](const QByteArray& file) { return vorn::fmWinMain->AcceptHandOver(file); });
+  if (!channel.Listen(instance.ChannelPath()))
+    std::fprintf(stderr, "vorn: later starts cannot hand their file to this window: the socket \"%s\" cannot be made\n",
+                 qPrintable(instance.ChannelPath()));
   // A measured start is followed by the next, which must find the lock given
   // up as after a normal exit, not left stale.
   vorn::QuitAfterFirstPaintIfAsked(vorn::fmWinMain, [&instance] { instance.Release(); });
@@ -41,6 +99,7 @@ int RunProgram(vorn::TSingleInstanceLock& instance) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerInformationOption(argc, argv)) return 0;
   // The font configuration is read while Qt connects to the display; the
   // splash's first text waits for it.
   vorn::TFontConfigWarmUp fontConfig;
@@ -56,11 +115,7 @@ int main(int argc, char** argv) {
     vorn::TheDialogs().MessageBox(text, "Error");
     return 1;
   }
-  if (!instance.Acquired()) {
-    std::fprintf(stderr, "vorn: %s\n", AlreadyRunning);
-    vorn::TheDialogs().MessageBox(AlreadyRunning, "Error");
-    return 1;
-  }
+  if (!instance.Acquired()) return HandOverToRunningCopy(instance, argc, argv);
   if (argc > 1) {
     vorn::CommandLineArgumentBytes = argv[1];
     vorn::CommandLineArgument = QFile::decodeName(argv[1]);

@@ -2,12 +2,14 @@
 # A clinic's day on a real window: VORN under Xvfb, driven with xdotool, bare
 # or under the openbox window manager with a panel strip of 40 pixels kept free
 # at the bottom of the screen. Starts with a patient file, checks that the
-# whole window, frame included, lies inside the work area, switches through the
-# four pages, locks the patient questionnaire and tries to close it, types a
-# name and sees " Modified" on screen, saves, checks that a second copy refuses
-# to start and that the splash has gone, closes with Alt+X, checks the saved
-# bytes and opens the file again. Then a shutdown: SIGTERM while a change is
-# unsaved, and the change brought back at the next start.
+# whole window, frame included, lies inside the work area, hands files and a
+# bare start over to the running copy, switches through the four pages, locks
+# the patient questionnaire and tries to close, minimise and hand it a file,
+# types a name and sees " Modified" on screen, saves, checks that a second copy
+# that cannot hand over refuses to start and that the splash has gone, closes
+# with Alt+X, checks the saved bytes and opens the file again. Then a shutdown:
+# SIGTERM while a change is unsaved, and the change brought back at the next
+# start.
 # Usage: clinic-day.sh BUILD_DIR [openbox]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
@@ -174,15 +176,36 @@ echo "main window $window: $(xdotool getwindowname "$window")"
 wait_for_splash_to_go
 check_inside_work_area "$window"
 
-# A second copy says so and ends with 1; the first copy goes on.
-"$build/vorn" >"$work/second.log" 2>&1 &
-second_pid=$!
-box="$(timeout 60 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1)" || fail "no box from the second copy"
-timeout 20 xdotool windowfocus --sync "$box" key Return
-status=0
-wait "$second_pid" || status=$?
-[ "$status" = 1 ] || fail "second copy ended with $status"
-grep -q "The program is already running." "$work/second.log" || fail "second copy said nothing on stderr"
+# A later start hands over to the running copy and ends with 0: without a
+# file the window comes forward (under a window manager, out of its icon),
+# with a file that file opens in the running window.
+later_start() { # expected-status [file]
+  local status=0
+  timeout 60 "$build/vorn" "${@:2}" >"$work/second.log" 2>&1 || status=$?
+  [ "$status" = "$1" ] || fail "a later start ended with $status, not $1: $(cat "$work/second.log")"
+}
+viewable() { xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+wait_until_viewable() { # what
+  local deadline=$((SECONDS + 30))
+  until viewable; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "$1"
+    sleep 0.05
+  done
+}
+if [ -n "$wm" ]; then
+  xdotool windowminimize "$window"
+  for _ in $(seq 100); do viewable || break; sleep 0.05; done
+  viewable && fail "the window manager did not minimise the window"
+fi
+mark="$(log_mark)"
+later_start 0
+wait_for_log "$mark" "brought forward by a later start$" "a later start did not bring the window forward"
+wait_until_viewable "a later start left the window minimised"
+cp "$patient" "$work/other.VRN"
+later_start 0 "$work/other.VRN"
+find_window "$vorn_pid" 'VORN v2.0 - OTHER.VRN' >/dev/null || fail "the handed-over file did not open"
+(cd "$work" && later_start 0 smith.VRN)  # a name relative to the later start's folder
+window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "the second handed-over file did not open"
 kill -0 "$vorn_pid" || fail "first copy ended"
 
 # Keys go to the focused window as real key presses: events sent to a window
@@ -227,7 +250,17 @@ if [ -n "$wm" ]; then
   kill -0 "$vorn_pid" 2>/dev/null || fail "Alt+F4 ended the locked program"
   xdotool search --onlyvisible --name '^VORN v2.0' >/dev/null || fail "Alt+F4 closed the locked window"
   if xdotool search --onlyvisible --name '^Confirm$' >/dev/null 2>&1; then fail "Alt+F4 asked a question while locked"; fi
+  # Nor can the window be minimised: it comes straight back.
+  mark="$(log_mark)"
+  xdotool windowminimize "$window"
+  wait_for_log "$mark" "minimise refused: the keyboard lock is on$" "minimising reached no refusal"
+  wait_until_viewable "the locked window stayed minimised"
 fi
+# A file from a later start is refused while locked, and the page stays.
+mark="$(log_mark)"
+later_start 1 "$work/other.VRN"
+wait_for_log "$mark" "hand-over refused: the keyboard lock is on$" "a locked window took a handed-over file"
+xdotool getwindowname "$window" | grep -q 'SMITH.VRN$' || fail "the locked window changed its file"
 mark="$(log_mark)"
 press ctrl+l
 wait_for_log "$mark" "keyboard lock off$" "Ctrl+L did not unlock"
@@ -258,6 +291,19 @@ check_inside_work_area "$window"
 [ -n "${VORN_E2E_SHOT:-}" ] && import -window root "$VORN_E2E_SHOT"
 press ctrl+s
 wait_for_panel = "\" Modified\" stays after the save"
+# Where the hand-over cannot be made (the running copy's socket is gone), a
+# second copy says what it always said, and ends with 1.
+rm -f "$work/runtime/VORN2Mutex.socket"
+"$build/vorn" >"$work/second.log" 2>&1 &
+second_pid=$!
+box="$(timeout 60 xdotool search --sync --onlyvisible --name '^Error$' | head -n 1)" || fail "no box from the second copy"
+timeout 20 xdotool windowfocus --sync "$box" key Return
+status=0
+wait "$second_pid" || status=$?
+[ "$status" = 1 ] || fail "second copy ended with $status"
+grep -q "The program is already running." "$work/second.log" || fail "second copy said nothing on stderr"
+kill -0 "$vorn_pid" || fail "first copy ended"
+
 press alt+x 2>/dev/null || true  # the window may be gone before the key is released
 wait_for_end Alt+X
 

@@ -55,6 +55,10 @@ TEST_F(ClientEditTest, NextAsksForAnAnswerFirst) {
   EXPECT_EQ(Dialogs->Asked[0].Type, TMsgDlgType::Warning);
   EXPECT_EQ(Dialogs->Asked[0].Buttons, mbOK);
   EXPECT_EQ(ShownItem(), 1);
+  // In the page's own large text, not the desktop's small one.
+  ASSERT_TRUE(Dialogs->Asked[0].Font.has_value());
+  EXPECT_EQ(Dialogs->Asked[0].Font->pointSize(), Child<QLabel>(Page, "Label1")->font().pointSize());
+  EXPECT_GE(Dialogs->Asked[0].Font->pointSize(), 14);
 
   ClickAnswer(3);
   EXPECT_EQ(ClientRecord.Responses[0], 'C');
@@ -64,6 +68,47 @@ TEST_F(ClientEditTest, NextAsksForAnAnswerFirst) {
   EXPECT_EQ(ShownItem(), 2);
   EXPECT_EQ(Checked(), 0);
   EXPECT_EQ(Dialogs->Asked.size(), 1u);
+}
+
+// A patient answering with the keyboard alone: the focus is always on the
+// answer that is chosen (or the first), and the arrows move and choose.
+TEST_F(ClientEditTest, TheKeyboardFollowsTheChosenAnswerOnEveryItem) {
+  ClientRecord.Responses[0] = 'C';
+  ClientRecord.Responses[2] = 'G';
+  Show(Page);
+  auto key = [this](Qt::Key k) { QTest::keyClick(Page.focusWidget(), k); };
+  EXPECT_EQ(Page.focusWidget(), Radio(3));
+  key(Qt::Key_Down);
+  EXPECT_EQ(ClientRecord.Responses[0], 'D');
+  key(Qt::Key_Up);
+  key(Qt::Key_Left);
+  EXPECT_EQ(ClientRecord.Responses[0], 'B');
+  EXPECT_EQ(Page.focusWidget(), Radio(2));
+  EXPECT_EQ(Modified, 1);
+
+  PressNext();  // item 2, unanswered: the first answer, not chosen until Space
+  EXPECT_EQ(Page.focusWidget(), Radio(1));
+  EXPECT_EQ(Checked(), 0);
+  key(Qt::Key_Space);
+  EXPECT_EQ(ClientRecord.Responses[1], 'A');
+
+  PressNext();  // item 3: its answer G, the last; Down stays there
+  EXPECT_EQ(Page.focusWidget(), Radio(7));
+  key(Qt::Key_Down);
+  EXPECT_EQ(ClientRecord.Responses[2], 'G');
+  // Tab comes back into the answers at the chosen one.
+  Prev()->setFocus();
+  QTest::keyClick(Prev(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(Page.focusWidget(), Radio(7));
+
+  // Up on every unanswered item chooses its first answer.
+  for (int item = 4; item <= 15; ++item) {
+    PressNext();
+    ASSERT_EQ(ShownItem(), item);
+    key(Qt::Key_Up);
+    EXPECT_EQ(ClientRecord.Responses[item - 1], 'A') << "item " << item;
+  }
+  EXPECT_TRUE(Dialogs->Asked.empty());
 }
 
 TEST_F(ClientEditTest, AKeyboardChoiceIsStoredAsAClickIs) {
@@ -149,7 +194,7 @@ TEST_F(ClientEditTest, NextOnTheLastItemEndsTheQuestionnaire) {
   EXPECT_EQ(ShownItem(), 14);
   EXPECT_TRUE(Next()->isEnabled());
 
-  // Opened again, the page starts afresh and Next can take the focus.
+  // Opened again, the page starts afresh, on item 1's answer.
   PressNext();
   Dialogs->MessageAnswers = {TModalResult::Ok};
   PressNext();
@@ -158,7 +203,7 @@ TEST_F(ClientEditTest, NextOnTheLastItemEndsTheQuestionnaire) {
   EXPECT_EQ(ShownItem(), 1);
   EXPECT_TRUE(Next()->isEnabled());
   EXPECT_FALSE(Prev()->isEnabled());
-  EXPECT_EQ(Page.focusWidget(), Next());
+  EXPECT_EQ(Page.focusWidget(), Radio(1));
 }
 
 TEST_F(ClientEditTest, PreviousOnTheFirstItemDisablesItself) {
@@ -324,7 +369,8 @@ TEST_F(AnswerLookTest, TheKeyboardFocusIsAThickFrameThatStandsOut) {
   Host.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Host));
   Show(Page);
-  // Next has the focus when the page opens: a dark frame on the light button face.
+  // On Next: a dark frame on the light button face.
+  Next()->setFocus();
   const QImage next = Next()->grab().toImage();
   const int middle = next.width() / 2;
   for (int y : {2, 3}) EXPECT_TRUE(IsDark(next.pixel(middle, y))) << "row " << y << " of Next";

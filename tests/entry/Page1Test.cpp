@@ -188,7 +188,11 @@ TEST_F(ClientInfoTest, EveryUserChangeMarksTheRecordModifiedOnce) {
   };
   const Change changes[] = {
       {"typing a name", [this] { QTest::keyClick(Edit("EditLastName"), Qt::Key_A); }},
-      {"Backspace", [this] { QTest::keyClick(Edit("EditTestDate"), Qt::Key_Backspace); }},
+      {"Backspace",
+       [this] {
+         QTest::keyClick(Edit("EditTestDate"), Qt::Key_End);
+         QTest::keyClick(Edit("EditTestDate"), Qt::Key_Backspace);
+       }},
       {"typing a comment", [this] { QTest::keyClick(Memo(), Qt::Key_B); }},
       {"a radio button", [this] { QTest::keyClick(Radio("RadioDHAUOption2"), Qt::Key_Space); }},
       {"the omit box", [this] { QTest::keyClick(OmitCost(), Qt::Key_Space); }},

@@ -5,6 +5,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 #include <cstring>
 
 #include "core/TextFields.h"
@@ -268,6 +269,73 @@ TEST_F(BatchEntryTest, LayoutFollowsTheWorkArea) {
   Show(Page);
   EXPECT_EQ(Answer(5, 'D')->font().pointSize(), 22);
   EXPECT_EQ(Child<QLabel>(Page, "Label19")->font().pointSize(), 13);
+}
+
+// The clinician keys the paper form in without the mouse: the grid is one
+// stop of the Tab chain, the arrows move in it, Space puts an answer down or
+// up, and a letter answers the row and moves on to the next.
+TEST_F(BatchEntryTest, TheGridIsKeyedInFromTheKeyboard) {
+  ClientRecord.OmitCostItem = 1;
+  ClientRecord.Responses[CostItem - 1] = 'F';
+  Show(Page);
+  auto key = [this](Qt::Key k) { QTest::keyClick(Page.focusWidget(), k); };
+  ASSERT_EQ(Page.focusWidget(), Answer(1, 'A'));
+  key(Qt::Key_Up);  // the first row stays
+  key(Qt::Key_Right);
+  key(Qt::Key_Right);
+  EXPECT_EQ(Page.focusWidget(), Answer(1, 'C'));
+  key(Qt::Key_Space);
+  EXPECT_EQ(Down(1), "C");
+  EXPECT_EQ(Modified, 1);
+  key(Qt::Key_Space);
+  EXPECT_EQ(Down(1), "");
+
+  const QString letters =
+      "CDEFGABCDEFGA"
+      "B";  // items 1 to 13 and 15: the omitted item 14 is passed over
+  for (QChar letter : letters) key(static_cast<Qt::Key>(Qt::Key_A + (letter.unicode() - 'A')));
+  key(Qt::Key_G);  // on the last row, a second letter changes its answer
+  Hide(Page);
+  EXPECT_EQ(std::string(ClientRecord.Responses, ItemCount), "CDEFGABCDEFGAFG");
+  EXPECT_EQ(Page.focusWidget(), Answer(15, 'G'));
+
+  // Tab leaves the grid at once for the next control, and comes back to the answer it left.
+  Show(Page);
+  ASSERT_EQ(Page.focusWidget(), Answer(1, 'C'));  // item 1's answer
+  for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left}) key(k);
+  ASSERT_EQ(Page.focusWidget(), Answer(5, 'B'));
+  QTest::keyClick(Answer(5, 'B'), Qt::Key_Tab);
+  EXPECT_EQ(Page.focusWidget(), Check("CheckHearsWell"));
+  QTest::keyClick(Check("CheckHearsWell"), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(Page.focusWidget(), Answer(5, 'B'));
+}
+
+// The WCAG ratio of two colours' relative luminances.
+double Contrast(QColor a, QColor b) {
+  auto luminance = [](QColor c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(BatchEntryTest, TheChosenAnswerStandsOutAndThePageSaysWhatTheLettersMean) {
+  ClientRecord.Responses[4] = 'D';
+  Page.setGeometry(Host.rect());
+  Show(Page);
+  const QImage page = Page.grab().toImage();
+  auto face = [&](char letter) {
+    QToolButton* button = Answer(5, letter);
+    return page.pixelColor(button->geometry().topLeft() + QPoint(3, button->height() / 2));
+  };
+  for (char neighbour : {'C', 'E'}) EXPECT_GE(Contrast(face('D'), face(neighbour)), 3.0) << neighbour;
+
+  auto* legend = Child<QLabel>(Page, "AnswerLegend");
+  EXPECT_TRUE(legend->isVisible());
+  for (const char* meaning : {"A = Not at All", "D = Medium", "G = Tremendously"})
+    EXPECT_TRUE(legend->text().contains(meaning)) << meaning;
+  EXPECT_TRUE(Page.rect().contains(legend->geometry()));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 namespace vorn::test {
 
 TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
-  Asked.push_back({AskedDialog::Message, text, type, buttons, {}, {}});
+  Asked.push_back({AskedDialog::Message, text, type, buttons, {}, {}, {}});
   if (MessageAnswers.empty()) {
     ADD_FAILURE() << "unexpected message box: " << text.toStdString();
     return TModalResult::Cancel;
@@ -15,8 +15,15 @@ TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type, 
   return answer;
 }
 
+TModalResult ScriptedDialogs::MessageDlgInFont(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                               const QFont& font) {
+  TModalResult answer = MessageDlg(text, type, buttons);
+  Asked.back().Font = font;
+  return answer;
+}
+
 void ScriptedDialogs::MessageBox(const QString& text, const QString& caption) {
-  Asked.push_back({AskedDialog::PlainBox, text, TMsgDlgType::Information, mbOK, caption, {}});
+  Asked.push_back({AskedDialog::PlainBox, text, TMsgDlgType::Information, mbOK, caption, {}, {}});
 }
 
 std::optional<QString> ScriptedDialogs::NextFileAnswer(const char* what, const QString& title) {
@@ -32,19 +39,19 @@ std::optional<QString> ScriptedDialogs::NextFileAnswer(const char* what, const Q
 }
 
 std::optional<QString> ScriptedDialogs::OpenFile(const FileDialogRequest& request) {
-  Asked.push_back({AskedDialog::Open, request.Title, TMsgDlgType::Information, 0, {}, request});
+  Asked.push_back({AskedDialog::Open, request.Title, TMsgDlgType::Information, 0, {}, request, {}});
   return NextFileAnswer("open", request.Title);
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogRequest& request) {
-  Asked.push_back({AskedDialog::Save, request.Title, TMsgDlgType::Information, 0, {}, request});
+  Asked.push_back({AskedDialog::Save, request.Title, TMsgDlgType::Information, 0, {}, request, {}});
   return NextFileAnswer("save", request.Title);
 }
 
 bool ScriptedDialogs::Print(QPrinter& printer, const QString& pdfFile) {
   FileDialogRequest request;
   request.FileName = pdfFile;
-  Asked.push_back({AskedDialog::Print, "Print", TMsgDlgType::Information, 0, {}, request});
+  Asked.push_back({AskedDialog::Print, "Print", TMsgDlgType::Information, 0, {}, request, {}});
   if (PrintAnswers.empty()) {
     ADD_FAILURE() << "unexpected print dialog";
     return false;
@@ -55,7 +62,7 @@ bool ScriptedDialogs::Print(QPrinter& printer, const QString& pdfFile) {
 }
 
 void ScriptedDialogs::ShowException(const QString& message) {
-  Asked.push_back({AskedDialog::Exception, message, TMsgDlgType::Error, mbOK, {}, {}});
+  Asked.push_back({AskedDialog::Exception, message, TMsgDlgType::Error, mbOK, {}, {}, {}});
 }
 
 std::vector<QString> ScriptedDialogs::Exceptions() const {

@@ -19,6 +19,7 @@ struct AskedDialog {
   TMsgDlgButtons Buttons = 0;
   QString Caption;            // plain box
   FileDialogRequest Request;  // file dialogs; the print dialog: the proposed PDF file as FileName
+  std::optional<QFont> Font;  // a message box in a font of its caller's
 };
 
 class ScriptedDialogs : public Dialogs {
@@ -33,6 +34,8 @@ class ScriptedDialogs : public Dialogs {
   std::vector<AskedDialog> Asked;
 
   TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;
+  TModalResult MessageDlgInFont(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                const QFont& font) override;
   void MessageBox(const QString& text, const QString& caption) override;
   std::optional<QString> OpenFile(const FileDialogRequest& request) override;
   std::optional<QString> SaveFile(const FileDialogRequest& request) override;

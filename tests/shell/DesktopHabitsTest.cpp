@@ -1,0 +1,195 @@
+// What users of desktop programs expect: the keyboard reaches every page and
+// command, a screen reader finds a name for every control and the scores as
+// a table, the lock holds against minimising, and a later start hands its
+// file to the running window.
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+
+#include "app/AppState.h"
+#include "core/ClientRecord.h"
+#include "core/TextFields.h"
+#include "entry/ClntEdit.h"
+#include "entry/Page1.h"
+#include "entry/QEntry1.h"
+#include "graphs/GrphData.h"
+#include "platform/Beep.h"
+#include "shell/WinMain.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace vorn {
+namespace {
+
+using test::AskedDialog;
+using test::ShellTest;
+
+void Lock() {
+  QTest::keyClick(fmClientEdit, LockKey, Qt::ControlModifier);
+}
+
+TEST_F(ShellTest, TheViewMenuAndItsShortcutsReachEveryPageAndLockWithTheMenus) {
+  Start();
+  const std::pair<const char*, TPageForm*> pages[] = {
+      {"Ctrl+2", fmBatchEntry}, {"Ctrl+4", fmGraphData}, {"Ctrl+3", fmClientEdit}, {"Ctrl+1", fmClientInfo}};
+  for (const auto& [keys, page] : pages) {
+    QTest::keySequence(fmWinMain, QKeySequence(keys));
+    EXPECT_TRUE(page->Showing()) << keys;
+  }
+  auto* view = fmWinMain->findChild<QMenu*>("View1");
+  ASSERT_NE(view, nullptr);
+  EXPECT_EQ(view->actions().size(), 4);
+
+  // Print sits in the File menu; Ctrl+Shift+S is Save As, even for a file that has a name.
+  const QString path = MakePatientFile("Named.VRN", "Named");
+  Script->FileAnswers.push_back(path);
+  QTest::keySequence(fmWinMain, QKeySequence::Open);
+  Script->FileAnswers.push_back(std::nullopt);
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+Shift+S"));
+  ASSERT_FALSE(Script->Asked.empty());
+  EXPECT_EQ(Script->Asked.back().What, AskedDialog::Save);
+  EXPECT_EQ(Script->Asked.back().Request.FileName, "Named.VRN");
+  Script->PrintAnswers.push_back([](QPrinter&) { return false; });
+  fmWinMain->findChild<QAction*>("Print1")->trigger();
+  EXPECT_EQ(Script->Asked.back().What, AskedDialog::Print);
+
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+3"));
+  Lock();
+  ASSERT_TRUE(fmWinMain->ShellLocked);
+  // The clinician sees the lock, and the keys that lift it.
+  EXPECT_EQ(StatusPanel(0), " Locked: Ctrl+L or Alt+L unlocks");
+  const std::size_t asked = Script->Asked.size();
+  for (const char* keys : {"Ctrl+1", "Ctrl+2", "Ctrl+4", "Ctrl+Shift+S", "Ctrl+P"})
+    QTest::keySequence(fmWinMain, QKeySequence(keys));
+  EXPECT_TRUE(fmClientEdit->Showing());
+  EXPECT_EQ(Script->Asked.size(), asked);
+  EXPECT_FALSE(view->menuAction()->isEnabled());
+  Lock();
+  EXPECT_EQ(StatusPanel(0), "");
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+4"));
+  EXPECT_TRUE(fmGraphData->Showing());
+}
+
+// While locked, the window cannot be minimised: it comes straight back.
+TEST_F(ShellTest, MinimisingIsRefusedWhileLocked) {
+  Start();
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+3"));
+  Lock();
+  const int beeps = WarningBeepCount();
+  fmWinMain->showMinimized();
+  ProcessEvents();
+  EXPECT_FALSE(fmWinMain->isMinimized());
+  EXPECT_TRUE(fmWinMain->isVisible());
+  EXPECT_EQ(WarningBeepCount(), beeps + 1);
+  Lock();
+  fmWinMain->showMinimized();
+  ProcessEvents();
+  EXPECT_TRUE(fmWinMain->isMinimized());
+}
+
+TEST_F(ShellTest, ALaterStartBringsTheWindowForwardAndHandsOverItsFile) {
+  Start();
+  fmWinMain->showMinimized();
+  ProcessEvents();
+  EXPECT_EQ(fmWinMain->AcceptHandOver({}), THandOverReply::Done);
+  EXPECT_FALSE(fmWinMain->isMinimized());
+
+  // The file opens as Load does, after the unsaved-changes question.
+  const QString path = MakePatientFile("Handed.VRN", "Handed");
+  MarkModified();
+  Script->MessageAnswers.push_back(TModalResult::No);
+  EXPECT_EQ(fmWinMain->AcceptHandOver(QFile::encodeName(path)), THandOverReply::Done);
+  ProcessEvents();
+  EXPECT_EQ(ReadTextField(ClientRecord.LastName), "Handed");
+  EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - HANDED.VRN");
+  ASSERT_EQ(Script->Asked.size(), 1u);
+  EXPECT_EQ(Modified, 0);
+
+  // Locked: refused with a beep, and the patient's page stays.
+  const QString other = MakePatientFile("Other.VRN", "Other");
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+3"));
+  Lock();
+  const int beeps = WarningBeepCount();
+  EXPECT_EQ(fmWinMain->AcceptHandOver(QFile::encodeName(other)), THandOverReply::Refused);
+  ProcessEvents();
+  EXPECT_EQ(WarningBeepCount(), beeps + 1);
+  EXPECT_EQ(ReadTextField(ClientRecord.LastName), "Handed");
+  EXPECT_TRUE(fmClientEdit->Showing());
+}
+
+// Every interface below `iface` that can take the keyboard focus.
+void VisitFocusable(QAccessibleInterface* iface, const std::function<void(QAccessibleInterface*)>& visit) {
+  if (!iface || iface->state().invisible) return;
+  if (iface->state().focusable) visit(iface);
+  for (int i = 0; i < iface->childCount(); ++i) VisitFocusable(iface->child(i), visit);
+}
+
+QAccessibleInterface* Accessible(QObject* object) {
+  return QAccessible::queryAccessibleInterface(object);
+}
+
+TEST_F(ShellTest, EveryFocusableControlOfEveryPageHasANameAScreenReaderCanSpeak) {
+  Start();
+  for (const char* keys : {"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4"}) {
+    QTest::keySequence(fmWinMain, QKeySequence(keys));
+    int focusable = 0;
+    VisitFocusable(Accessible(fmWinMain), [&](QAccessibleInterface* iface) {
+      ++focusable;
+      QObject* object = iface->object();
+      EXPECT_FALSE(iface->text(QAccessible::Name).trimmed().isEmpty())
+          << keys << ": " << (object ? object->objectName().toStdString() : "(no object)");
+    });
+    EXPECT_GE(focusable, 3) << keys;
+  }
+  auto name = [](QWidget* parent, const char* object) {
+    return Accessible(parent->findChild<QWidget*>(object))->text(QAccessible::Name);
+  };
+  EXPECT_EQ(name(fmWinMain, "NewFileSpeedButton"), "New patient");
+  EXPECT_EQ(name(fmClientInfo, "EditLastName"), "Last name");
+  EXPECT_EQ(name(fmBatchEntry, "AnswerButton5D"), "Item 5: D, Medium");
+  EXPECT_EQ(name(fmBatchEntry, "EditRightEarMake"), "Right ear make");
+  EXPECT_EQ(name(fmBatchEntry, "EditLeftEarFitDate"), "Left ear fit date");
+  // The label beside a box is its label for the reader too.
+  const auto labels = Accessible(fmClientInfo->findChild<QWidget*>("EditLastName"))->relations(QAccessible::Label);
+  ASSERT_EQ(labels.size(), 1);
+  EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Last Name:");
+}
+
+TEST_F(ShellTest, TheGraphPageOffersItsScoresAsATableAndDescribesItsCharts) {
+  Start(MakePatientFile("Scored.VRN", "Scored"));
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+4"));
+  QAccessibleInterface* chart = Accessible(fmGraphData->GraphPaintBox);
+  ASSERT_NE(chart, nullptr);
+  EXPECT_EQ(chart->role(), QAccessible::Chart);
+  EXPECT_TRUE(chart->text(QAccessible::Description).startsWith("Score chart:"));
+  EXPECT_TRUE(chart->text(QAccessible::Description).contains("Response pattern:"));
+  ASSERT_EQ(chart->childCount(), 1);
+  QAccessibleTableInterface* table = chart->child(0)->tableInterface();
+  ASSERT_NE(table, nullptr);
+  ASSERT_EQ(table->rowCount(), 3);  // the patient, the norm range, the norm mean
+  ASSERT_EQ(table->columnCount(), 8);
+  EXPECT_EQ(table->columnDescription(1), "GBL");
+  EXPECT_EQ(table->rowDescription(0), "Scored - " + QString::fromStdString(ReadTextFieldUtf8(ClientRecord.TestDate)));
+  EXPECT_EQ(table->cellAt(0, 1)->text(QAccessible::Name),
+            table->rowDescription(0) + ", GBL: " + QString::fromStdString(FormatMean(ClientRecord.Scores[0].Mean)));
+  EXPECT_EQ(table->rowDescription(1), "Norm range (20th to 80th percentile)");
+  EXPECT_TRUE(table->cellAt(1, 4)->text(QAccessible::Name).endsWith("NF: 2.3 to 5.0"))
+      << table->cellAt(1, 4)->text(QAccessible::Name).toStdString();
+  EXPECT_EQ(table->cellAt(3, 0), nullptr);
+
+  fmGraphData->ViewItemsButton->click();
+  EXPECT_EQ(chart->text(QAccessible::Name), "Item chart");
+  EXPECT_TRUE(chart->text(QAccessible::Description).startsWith("Item chart:"));
+}
+
+}  // namespace
+}  // namespace vorn
