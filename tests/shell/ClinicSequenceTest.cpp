@@ -1,0 +1,171 @@
+// A clinic's day on the real window, step after step: what is typed is
+// saved, what is saved is scored, and nothing but a patient record is ever
+// written over a patient file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "app/AppState.h"
+#include "core/ClientRecord.h"
+#include "core/TextFields.h"
+#include "entry/Page1.h"
+#include "entry/QEntry1.h"
+#include "shell/Forms.h"
+#include "shell/WinMain.h"
+#include "tests/shell/ShellFixture.h"
+
+namespace vorn {
+namespace {
+
+using test::ReadBytes;
+using test::ShellTest;
+
+void Click(const char* buttonName) {
+  auto* button = fmWinMain->findChild<QToolButton*>(buttonName);
+  ASSERT_NE(button, nullptr) << buttonName;
+  QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void Trigger(const char* actionName) {
+  auto* action = fmWinMain->findChild<QAction*>(actionName);
+  ASSERT_NE(action, nullptr) << actionName;
+  action->trigger();
+}
+
+TClientRecord RecordInFile(const QString& path) {
+  TClientRecord record{};
+  const std::string bytes = ReadBytes(LocalPath(path));
+  EXPECT_EQ(bytes.size(), ClientRecordSize) << path.toStdString();
+  std::memcpy(&record, bytes.data(), std::min(bytes.size(), ClientRecordSize));
+  return record;
+}
+
+// Replaces what a box holds, as a user does: select all, then type.
+void TypeOver(QWidget* box, const QString& text) {
+  box->setFocus();
+  QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+  if (text.isEmpty())
+    QTest::keyClick(box, Qt::Key_Delete);
+  else
+    QTest::keyClicks(box, text);
+}
+
+QString BoxText(QWidget* box) {
+  if (auto* edit = qobject_cast<QLineEdit*>(box)) return edit->text();
+  return static_cast<QPlainTextEdit*>(box)->toPlainText();
+}
+
+// A text typed back after the page was stored (by a save, a print, the
+// preview) is saved, and the pages show what the file holds.
+TEST_F(ShellTest, TextTypedBackAfterTheVisiblePageWasStoredIsSaved) {
+  using Field = std::function<std::string(const TClientRecord&)>;
+  const Field lastName = [](const TClientRecord& r) { return ReadTextField(r.LastName); };
+  const Field comments = [](const TClientRecord& r) { return ReadTextField(r.Comments); };
+  const Field rightMake = [](const TClientRecord& r) { return ReadTextField(r.RightEarMake); };
+  const QString savedAs = Path("SavedAs.VRN");
+  const QString pdf = Path("report.pdf");
+  // Each way of storing the visible page, and the file that the next Save writes.
+  struct Store {
+    const char* Name;
+    std::function<void(test::ScriptedDialogs&)> Run;
+    QString SavesTo;
+  };
+  const QString original = Path("Smith.VRN");
+  const Store stores[] = {
+      {"Save", [](test::ScriptedDialogs&) { Trigger("Save1"); }, original},
+      {"Save As",
+       [&](test::ScriptedDialogs& script) {
+         script.FileAnswers.push_back(savedAs);
+         Trigger("SaveAs1");
+       },
+       savedAs},
+      {"Print to a PDF file",
+       [&](test::ScriptedDialogs& script) {
+         script.PrintAnswers.push_back([&](QPrinter& printer) {
+           printer.setOutputFileName(pdf);
+           return true;
+         });
+         Click("PrintReportButton");
+       },
+       original},
+      {"Print Preview",
+       [](test::ScriptedDialogs&) {
+         QTimer::singleShot(0, [] {
+           for (QWidget* window : QApplication::topLevelWidgets())
+             if (window->objectName() == "PrintPreviewDialog" && window->isVisible())
+               static_cast<QDialog*>(window)->reject();
+         });
+         Trigger("PrintPreview1");
+       },
+       original},
+  };
+  struct Box {
+    const char* PageButton;
+    const char* Name;
+    Field InRecord;
+    QString Given, Typed;
+  };
+  const Box boxes[] = {
+      {"ClientInfoButton", "EditLastName", lastName, "Smith", "Jones"},
+      {"ClientInfoButton", "CommentsMemo", comments, "Hears well in quiet", "Review in six weeks"},
+      {"DataEntryButton", "EditRightEarMake", rightMake, "Acme", "Brand"},
+  };
+  for (const Store& store : stores) {
+    for (const Box& box : boxes) {
+      SCOPED_TRACE(std::string(store.Name) + ", " + box.Name);
+      TClientRecord record = test::FullRecord();
+      WriteTextField(record.LastName, "Smith");
+      WriteTextField(record.Comments, "Hears well in quiet");
+      WriteTextField(record.RightEarMake, "Acme");
+      test::WriteBytes(LocalPath(original), test::RecordBytes(record));
+      Start(original);
+      Click(box.PageButton);
+      QWidget* edit = fmWinMain->findChild<QWidget*>(box.Name);
+      ASSERT_NE(edit, nullptr);
+
+      TypeOver(edit, box.Typed);
+      store.Run(*Script);
+      TypeOver(edit, box.Given);
+      Trigger("Save1");
+      EXPECT_EQ(box.InRecord(RecordInFile(store.SavesTo)), box.Given.toStdString());
+      EXPECT_EQ(Modified, 0);
+      EXPECT_TRUE(Script->Exceptions().empty());
+
+      // Another page and back: the box shows what the file holds.
+      Click("GraphDataButton");
+      Click(box.PageButton);
+      EXPECT_EQ(BoxText(edit), box.Given);
+      DestroyForms();
+      ClearProgramState();
+      Script->Asked.clear();
+    }
+  }
+}
+
+// A new record: its first save asks for a name; a box emptied again after it
+// is saved empty.
+TEST_F(ShellTest, ANewRecordEmptiedAgainAfterItsFirstSaveIsSavedEmpty) {
+  Start();
+  auto* lastName = fmClientInfo->findChild<QLineEdit*>("EditLastName");
+  TypeOver(lastName, "Jones");
+  Script->FileAnswers.push_back(Path("New.VRN"));
+  QTest::keySequence(fmWinMain, QKeySequence::Save);
+  EXPECT_EQ(ReadTextField(RecordInFile(Path("New.VRN")).LastName), "Jones");
+  TypeOver(lastName, "");
+  QTest::keySequence(fmWinMain, QKeySequence::Save);
+  EXPECT_EQ(ReadTextField(RecordInFile(Path("New.VRN")).LastName), "");
+}
+
+}  // namespace
+}  // namespace vorn
