@@ -20,8 +20,10 @@ struct TComparisonSummary {
   float ItemScores[ItemCount] = {};
 };
 
-// The summary of a record read from a file named `fileName`, taken as the file
-// stores it: an imported file is never scored again.
+// The summary of a record read from a file named `fileName`, its scores worked
+// out from the file's answers and flags: the scores a file stores may be those
+// of earlier answers (a file saved before it was scored), and would be drawn
+// where no answer puts them.
 TComparisonSummary SummaryOf(const std::string& fileName, const TClientRecord& record);
 
 inline constexpr int ComparisonSlots = 3;

@@ -563,6 +563,9 @@ void TfmWinMain::ReadChosenFile(const QString& path) {
 // Writes the record, saying in the user's terms what a failure means. False
 // when the file could not be written: the command that asked stops there.
 bool TfmWinMain::WritePatientFile() {
+  // Whatever page gave the answers (the patient page stores each one as it
+  // is chosen), the file holds the scores of the answers it holds.
+  ScoreClientRecord();
   try {
     WriteClientFile(LocalPath(CurrentFilePath));
     return true;

@@ -9,6 +9,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -18,9 +22,13 @@
 
 #include "app/AppState.h"
 #include "core/ClientRecord.h"
+#include "core/Scoring.h"
 #include "core/TextFields.h"
+#include "entry/ClntEdit.h"
 #include "entry/Page1.h"
 #include "entry/QEntry1.h"
+#include "graphs/Comparisons.h"
+#include "graphs/GrphData.h"
 #include "shell/Forms.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
@@ -165,6 +173,96 @@ TEST_F(ShellTest, ANewRecordEmptiedAgainAfterItsFirstSaveIsSavedEmpty) {
   TypeOver(lastName, "");
   QTest::keySequence(fmWinMain, QKeySequence::Save);
   EXPECT_EQ(ReadTextField(RecordInFile(Path("New.VRN")).LastName), "");
+}
+
+// A click on the round indicator of answer k (1..7) of the patient page, where the button takes it.
+void ClickPatientAnswer(int k) {
+  auto* radio = fmClientEdit->findChild<QRadioButton*>(QString("RadioButton%1").arg(k));
+  ASSERT_NE(radio, nullptr);
+  QStyleOptionButton option;
+  option.initFrom(radio);
+  const QRect indicator = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio);
+  QTest::mouseClick(radio, Qt::LeftButton, Qt::NoModifier, indicator.center());
+}
+
+// The patient answers every item on his page, as "A" to "G".
+void AnswerOnThePatientPage(test::ScriptedDialogs& script, const char* answers) {
+  Click("ClientEditButton");
+  auto* next = fmClientEdit->findChild<QPushButton*>("NextButton");
+  script.MessageAnswers.push_back(TModalResult::Ok);  // the end of the questionnaire
+  for (int item = 0; item < ItemCount; ++item) {
+    ClickPatientAnswer(answers[item] - 'A' + 1);
+    QTest::mouseClick(next, Qt::LeftButton);
+  }
+}
+
+TClientRecord Scored(TClientRecord record) {
+  ScoreRecord(record);
+  return record;
+}
+
+void ExpectScoresOf(const TScoreBlock (&scores)[ScoreBlockCount], const float (&items)[ItemCount],
+                    const TClientRecord& scored) {
+  EXPECT_EQ(std::memcmp(scores, scored.Scores, sizeof scored.Scores), 0);
+  EXPECT_EQ(std::memcmp(items, scored.ItemScores, sizeof scored.ItemScores), 0);
+}
+
+// Answers given on the patient page are saved with their scores, whichever
+// page is showing when the file is written and whoever writes it.
+TEST_F(ShellTest, AnswersFromThePatientPageAreSavedWithTheirScores) {
+  const char* const answers = "DEFCEBCDEFGCDEF";
+  const QString path = Path("Patient.VRN");
+  struct Case {
+    const char* Name;
+    std::function<void(test::ScriptedDialogs&)> Save;
+  };
+  const Case cases[] = {
+      {"Save on the patient page", [](test::ScriptedDialogs&) { Trigger("Save1"); }},
+      {"Save on the demographics page",
+       [](test::ScriptedDialogs&) {
+         Click("ClientInfoButton");
+         Trigger("Save1");
+       }},
+      {"the logout's save",
+       [](test::ScriptedDialogs& script) {
+         script.MessageAnswers.push_back(TModalResult::Yes);
+         EXPECT_TRUE(fmWinMain->CommitData());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Start();
+    AnswerOnThePatientPage(*Script, answers);
+    ASSERT_EQ(std::string(ClientRecord.Responses, ItemCount), answers);
+    Script->FileAnswers.push_back(path);
+    c.Save(*Script);
+    const TClientRecord saved = RecordInFile(path);
+    EXPECT_EQ(std::string(saved.Responses, ItemCount), answers);
+    EXPECT_EQ(saved.Scores[0].Count, ItemCount);
+    ExpectScoresOf(saved.Scores, saved.ItemScores, Scored(saved));
+    EXPECT_TRUE(Script->Exceptions().empty());
+    DestroyForms();
+    ClearProgramState();
+  }
+}
+
+// A comparison file saved with the scores of earlier answers (or none) is
+// drawn with the scores of the answers it holds.
+TEST_F(ShellTest, AComparisonFileWithStaleScoresIsDrawnWithTheScoresOfItsAnswers) {
+  TClientRecord stale = test::FullRecord();
+  std::memcpy(stale.Responses, "DEFCEBCDEFGCDEF", ItemCount);
+  std::memset(stale.Scores, 0, sizeof stale.Scores);
+  std::memset(stale.ItemScores, 0, sizeof stale.ItemScores);
+  const QString path = Path("Stale.VRN");
+  test::WriteBytes(LocalPath(path), test::RecordBytes(stale));
+  Start();
+  Click("GraphDataButton");
+  Script->FileAnswers.push_back(path);
+  QTest::mouseClick(fmGraphData->findChild<QPushButton*>("ImportButton"), Qt::LeftButton);
+  ASSERT_EQ(ComparisonStore.ImportCount, 1);
+  const TComparisonSummary& shown = ComparisonStore.Slots[0];
+  ExpectScoresOf(shown.Scores, shown.ItemScores, Scored(stale));
+  EXPECT_GT(shown.Scores[0].Mean, 1.0f);
 }
 
 }  // namespace
