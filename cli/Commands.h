@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -16,8 +17,10 @@ struct ScoreOptions {
 };
 
 // Reads one whole patient file, or says on `err` why it cannot (it cannot be
-// read, or it is shorter than a patient file).
+// read, or it is not a patient file's size).
 std::optional<TClientRecord> ReadPatientFile(const std::string& file, std::FILE* err);
+// Says on `err` that `file`, `size` bytes long, is not read as a patient file.
+void SayNotAPatientFile(const std::string& file, std::uintmax_t size, std::FILE* err);
 
 // Each returns the exit code: 0, or 1 when a file could not be used.
 int RunScore(const ScoreOptions& options, const std::vector<std::string>& files, std::FILE* out, std::FILE* err);

@@ -130,7 +130,12 @@ int RunReport(const ReportOptions& options, std::FILE* err) {
     if (!LoadPatient(options.File, err)) return 1;
     ComparisonStore.Clear();
     for (const std::string& file : options.Compare) {
-      ImportComparisonFile(file, FileNamePart(QFile::decodeName(file.c_str())).toStdString());
+      // No one is there to say that a file of another size is a patient's.
+      if (const std::uintmax_t size = ReadImportScratch(file); size != ClientRecordSize) {
+        SayNotAPatientFile(file, size, err);
+        return 1;
+      }
+      TakeImportScratch(FileNamePart(QFile::decodeName(file.c_str())).toStdString());
     }
 
     QPrinter printer(QPrinter::HighResolution);

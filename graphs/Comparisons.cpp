@@ -45,10 +45,20 @@ void TComparisonStore::Clear() {
   Slots = {};
 }
 
-int ImportComparisonFile(const std::string& localPath, const std::string& fileName) {
+std::uintmax_t ReadImportScratch(const std::string& localPath) {
   std::memset(&ImportScratch, 0, sizeof ImportScratch);
-  ReadRecordFile(localPath, ImportScratch);
+  std::uintmax_t size = 0;
+  ReadRecordFile(localPath, ImportScratch, &size);
+  return size;
+}
+
+int TakeImportScratch(const std::string& fileName) {
   return ComparisonStore.Take(SummaryOf(fileName, ImportScratch));
+}
+
+int ImportComparisonFile(const std::string& localPath, const std::string& fileName) {
+  ReadImportScratch(localPath);
+  return TakeImportScratch(fileName);
 }
 
 std::uint8_t CostSettingMismatchOf(const TComparisonStore& store, const TClientRecord& record) {

@@ -194,7 +194,9 @@ TEST_F(ReportCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
     std::string Message;
   } cases[] = {
       {"report " + Quoted(Dir.File("NONE.VRN")) + " -o " + Quoted(pdf), 1, "NONE.VRN"},
-      {"report " + Quoted(shortFile) + " -o " + Quoted(pdf), 1, "shorter than a patient file"},
+      {"report " + Quoted(shortFile) + " -o " + Quoted(pdf), 1, "is 2 bytes long; a patient file is 776 bytes"},
+      {"report " + Quoted(Patient) + " --compare " + Quoted(shortFile) + " -o " + Quoted(pdf), 1,
+       "SHORT.VRN: the file is 2 bytes long"},
       {"report " + Quoted(Patient) + " --compare " + Quoted(Dir.File("GONE.VRN")) + " -o " + Quoted(pdf), 1,
        "GONE.VRN"},
       {"report " + Quoted(Patient) + " -o " + Quoted(Dir.File("no-folder/out.pdf")), 1, "no-folder/out.pdf"},
@@ -209,8 +211,6 @@ TEST_F(ReportCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
     EXPECT_EQ(result.Exit, c.Exit);
     EXPECT_NE(result.Err.find(c.Message), std::string::npos) << result.Err;
   }
-  // A short comparison file is no error: the import takes what it holds.
-  EXPECT_EQ(Run("report " + Quoted(Patient) + " --compare " + Quoted(shortFile) + " -o " + Quoted(pdf)).Exit, 0);
 }
 
 // A PDF file is printable to its edges: every place is the page's own fraction.

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -263,6 +264,71 @@ TEST_F(ShellTest, AComparisonFileWithStaleScoresIsDrawnWithTheScoresOfItsAnswers
   const TComparisonSummary& shown = ComparisonStore.Slots[0];
   ExpectScoresOf(shown.Scores, shown.ItemScores, Scored(stale));
   EXPECT_GT(shown.Scores[0].Mean, 1.0f);
+}
+
+// A file in the data folder that is longer than a patient file (a report
+// printed to PDF beside the patients) opens only if the user says so, and is
+// never written over by Save.
+TEST_F(ShellTest, AFileLongerThanAPatientFileOpensOnlyIfTheUserSaysSoAndSaveKeepsIt) {
+  const std::string pdfBytes = "%PDF-1.4\n" + std::string(26000, 'p');
+  const QString pdf = Path("Brook.pdf");
+  test::WriteBytes(LocalPath(pdf), pdfBytes);
+  TClientRecord unmarked = test::FullRecord();
+  std::memset(unmarked.FileMark, 0, sizeof unmarked.FileMark);
+  const QString noMark = Path("NoMark.VRN");
+  test::WriteBytes(LocalPath(noMark), test::RecordBytes(unmarked));
+  for (const bool byLoad : {true, false}) {
+    SCOPED_TRACE(byLoad ? "Load" : "the command line");
+    const auto open = [&](const QString& path) {
+      DestroyForms();
+      ClearProgramState();
+      Script->Asked.clear();
+      if (!byLoad) return Start(path);
+      Start();
+      Script->FileAnswers.push_back(path);
+      Trigger("Load1");
+    };
+    // A patient file's size without the mark opens as it always has.
+    open(noMark);
+    EXPECT_TRUE(Script->Asked.size() == (byLoad ? 1u : 0u));
+    EXPECT_EQ(CurrentFilePath, noMark);
+
+    Script->MessageAnswers.push_back(TModalResult::No);
+    open(pdf);
+    ASSERT_FALSE(Script->Asked.empty());
+    const test::AskedDialog asked = Script->Asked.back();
+    EXPECT_EQ(asked.Type, TMsgDlgType::Confirmation);
+    EXPECT_EQ(asked.Buttons, mbYes | mbNo);
+    EXPECT_TRUE(asked.Text.contains(pdf + "\" is 26009 bytes long; a patient file is 776 bytes"))
+        << asked.Text.toStdString();
+    EXPECT_EQ(CurrentFilePath, "");
+    EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0");
+    EXPECT_EQ(ReadTextField(ClientRecord.FirstName), "");
+
+    Script->MessageAnswers.push_back(TModalResult::Yes);
+    open(pdf);
+    EXPECT_EQ(fmWinMain->windowTitle(), "VORN v2.0 - BROOK.PDF");
+    EXPECT_EQ(Modified, 0);
+
+    // Save asks for a name as Save As does; cancelled, nothing is written.
+    Script->Asked.clear();
+    Script->FileAnswers.push_back(std::nullopt);
+    QTest::keySequence(fmWinMain, QKeySequence::Save);
+    ASSERT_EQ(Script->Asked.size(), 1u);
+    EXPECT_EQ(Script->Asked[0].What, test::AskedDialog::Save);
+    EXPECT_EQ(Script->Asked[0].Request.FileName, "Brook.pdf");
+    const QString saved = Path("Brook.VRN");
+    Script->FileAnswers.push_back(saved);
+    QTest::keySequence(fmWinMain, QKeySequence::Save);
+    EXPECT_EQ(ReadBytes(LocalPath(pdf)), pdfBytes);
+    EXPECT_EQ(ReadBytes(LocalPath(saved)).size(), ClientRecordSize);
+    // The file saved is a patient file: the next Save writes it without asking.
+    Script->Asked.clear();
+    QTest::keySequence(fmWinMain, QKeySequence::Save);
+    EXPECT_TRUE(Script->Asked.empty());
+    EXPECT_TRUE(Script->Exceptions().empty());
+    std::filesystem::remove(LocalPath(saved));
+  }
 }
 
 }  // namespace
