@@ -26,6 +26,7 @@
 #include "core/Clock.h"
 #include "core/FileError.h"
 #include "core/HearingAids.h"
+#include "core/PatientFileGuard.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "graphs/ChartCommon.h"
@@ -173,10 +174,16 @@ void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw) {
 }
 
 void PrintPages(QPrinter& printer, int pages, const TDrawPage& draw) {
-  const QByteArray pdf = PdfDocument(ReportPageLayout(printer), printer.resolution(), pages, draw);
   if (PrintsToPdfFile(printer)) {
     const QString path = printer.outputFileName();
     if (path.isEmpty()) throw std::runtime_error("The report was not printed: no file name was given.");
+    // The file dialog's "overwrite?" does not know a patient file from a PDF.
+    if (const std::optional<std::string> refusal = PatientFileRefusal(QFile::encodeName(path).toStdString()))
+      throw std::runtime_error("The report was not printed: " + *refusal + ".");
+  }
+  const QByteArray pdf = PdfDocument(ReportPageLayout(printer), printer.resolution(), pages, draw);
+  if (PrintsToPdfFile(printer)) {
+    const QString path = printer.outputFileName();
     WriteDocumentFile(QFile::encodeName(path).toStdString(), std::string_view(pdf.constData(), pdf.size()));
     return;
   }

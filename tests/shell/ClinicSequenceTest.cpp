@@ -331,5 +331,41 @@ TEST_F(ShellTest, AFileLongerThanAPatientFileOpensOnlyIfTheUserSaysSoAndSaveKeep
   }
 }
 
+// Print to File never writes over a patient file: not by its name, not
+// through a link, not over a record under another name.
+TEST_F(ShellTest, PrintToFileRefusesEveryWayToAPatientFile) {
+  const std::string brook = test::RecordBytes(test::FullRecord());
+  test::WriteBytes(LocalPath(Path("Brook.VRN")), brook);
+  test::WriteBytes(LocalPath(Path("Brook-copy.bak")), brook);
+  std::filesystem::create_symlink("Brook.VRN", LocalPath(Path("link.pdf")));
+  Start(MakePatientFile("Avery.VRN", "Avery"));
+  for (const char* name : {"Brook.VRN", "brook.vrn", "link.pdf", "Brook-copy.bak"}) {
+    SCOPED_TRACE(name);
+    const QString output = Path(name);
+    Script->Asked.clear();
+    Script->PrintAnswers.push_back([&](QPrinter& printer) {
+      printer.setOutputFileName(output);
+      return true;
+    });
+    QTest::keySequence(fmWinMain, QKeySequence::Print);
+    ASSERT_EQ(Script->Exceptions().size(), 1u);
+    EXPECT_EQ(Script->Exceptions()[0], "The report was not printed: \"" + output +
+                                           "\" is, or leads to, a patient file; a report is never written over a "
+                                           "patient file.");
+  }
+  EXPECT_EQ(ReadBytes(LocalPath(Path("Brook.VRN"))), brook);
+  EXPECT_EQ(ReadBytes(LocalPath(Path("Brook-copy.bak"))), brook);
+  EXPECT_FALSE(std::filesystem::exists(LocalPath(Path("brook.vrn"))));
+  // Any other file is printed to.
+  Script->PrintAnswers.push_back([&](QPrinter& printer) {
+    printer.setOutputFileName(Path("Avery.pdf"));
+    return true;
+  });
+  Script->Asked.clear();
+  QTest::keySequence(fmWinMain, QKeySequence::Print);
+  EXPECT_TRUE(Script->Exceptions().empty());
+  EXPECT_TRUE(ReadBytes(LocalPath(Path("Avery.pdf"))).starts_with("%PDF"));
+}
+
 }  // namespace
 }  // namespace vorn
