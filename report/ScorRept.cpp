@@ -146,11 +146,23 @@ QByteArray PdfDocument(const QPageLayout& layout, int resolution, int pages, con
 
 }  // namespace
 
+QMarginsF TurnedMargins(const QMarginsF& portrait) {
+  // The sheet is turned a quarter counter-clockwise (as a PPD's "Plus90"
+  // says): its left edge becomes the page's top, its bottom edge the left.
+  return QMarginsF(portrait.bottom(), portrait.left(), portrait.top(), portrait.right());
+}
+
 QPageLayout ReportPageLayout(const QPrinter& printer) {
   const QPageLayout chosen = printer.pageLayout();
   // (0, 0) is the corner of the printable area: the printer's own margins and
-  // no others; a PDF file is printable to its edges.
-  const QMarginsF margins = PrintsToPdfFile(printer) ? QMarginsF() : chosen.minimumMargins();
+  // no others; a PDF file is printable to its edges. The printer gives its
+  // margins for the sheet upright, and Qt keeps them so on a landscape page.
+  QPageLayout upright = chosen;
+  upright.setOrientation(QPageLayout::Portrait);
+  QMarginsF margins;
+  if (!PrintsToPdfFile(printer))
+    margins = chosen.orientation() == QPageLayout::Landscape ? TurnedMargins(upright.minimumMargins())
+                                                             : upright.minimumMargins();
   return QPageLayout(chosen.pageSize(), chosen.orientation(), margins, chosen.units());
 }
 

@@ -149,5 +149,37 @@ TEST_F(CupsPrintTest, ThePageStartsAtThePrintersOwnCorner) {
   EXPECT_NEAR(word("NAME:").second, 36 + 770 * 0.14, 2.0);
 }
 
+// Letter is 612 x 792 points; an inkjet-like queue prints from 36 points in
+// at the sides and 72 at the top and bottom of the upright sheet. Turned, the
+// page's margins are 72 at the sides and 36 at the top and bottom, so its
+// printable area is 648 x 540, and the page starts at its corner.
+TEST_F(CupsPrintTest, ALandscapePageStartsAtTheTurnedCornerOfThePrintableArea) {
+  ASSERT_TRUE(Cups.AddPdfQueue("inkjet", "", "36 72 576 720"));
+  struct Case {
+    QPageLayout::Orientation Orientation;
+    double Left, Top, Width, Height;
+  };
+  for (const Case& c :
+       {Case{QPageLayout::Landscape, 72, 36, 648, 540}, Case{QPageLayout::Portrait, 36, 72, 540, 648}}) {
+    SCOPED_TRACE(c.Orientation == QPageLayout::Landscape ? "landscape" : "portrait");
+    auto printer = PrinterFor("inkjet");
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setPageOrientation(c.Orientation);
+    const std::size_t before = Cups.SentDocuments().size();
+    ASSERT_EQ(PrintError(*printer), "");
+    ASSERT_TRUE(Cups.WaitForOutputs(before + 1, 60s));
+    const std::string boxes = Tool("pdftotext -bbox '" + Cups.SentDocuments().at(before) + "' -");
+    auto word = [&boxes](const std::string& text) {
+      std::smatch m;
+      const std::regex box("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>" + text + "<");
+      EXPECT_TRUE(std::regex_search(boxes, m, box)) << text;
+      return std::pair<double, double>{m.empty() ? -1 : std::stod(m[1]), m.empty() ? -1 : std::stod(m[2])};
+    };
+    EXPECT_NEAR(word("NAME:").first, c.Left + c.Width * 0.05, 1.0);
+    EXPECT_NEAR(word("TEST").first, c.Left + c.Width * 0.7, 1.0);
+    EXPECT_NEAR(word("NAME:").second, c.Top + c.Height * 0.14, 2.0);
+  }
+}
+
 }  // namespace
 }  // namespace vorn

@@ -163,12 +163,17 @@ int PrivateCups::Run(const std::string& command) const {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool PrivateCups::AddPdfQueue(const std::string& name, const std::string& imageableA4) {
+bool PrivateCups::AddPdfQueue(const std::string& name, const std::string& imageableA4,
+                              const std::string& imageableLetter) {
   std::string ppd = ReadBytes(CupsPdfPpd);
-  if (!imageableA4.empty()) {
-    ppd = std::regex_replace(ppd, std::regex(R"(\*ImageableArea A4/A4: "[^"]*")"),
-                             "*ImageableArea A4/A4: \"" + imageableA4 + "\"");
-  }
+  const auto setArea = [&ppd](const std::string& paper, const std::string& area) {
+    if (area.empty()) return;
+    ppd = std::regex_replace(ppd, std::regex("\\*ImageableArea " + paper + ": \"[^\"]*\""),
+                             "*ImageableArea " + paper + ": \"" + area + "\"");
+  };
+  setArea("A4/A4", imageableA4);
+  setArea("Letter/US Letter", imageableLetter);
+  setArea("AnsiA/ANSI A", imageableLetter);  // the same sheet, which Qt may choose for Letter
   const std::string ppdFile = Path(name + ".ppd");
   WriteBytes(ppdFile, ppd);
   const bool added = Run("lpadmin -p '" + name + "' -E -v cups-pdf:/ -P '" + ppdFile + "'") == 0;
