@@ -185,26 +185,29 @@ void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw) {
   painter.end();
 }
 
-void PrintPages(QPrinter& printer, int pages, const TDrawPage& draw) {
+std::string PrintPages(QPrinter& printer, int pages, const TDrawPage& draw) {
   if (PrintsToPdfFile(printer)) {
     const QString path = printer.outputFileName();
-    if (path.isEmpty()) throw std::runtime_error("The report was not printed: no file name was given.");
+    if (path.isEmpty()) throw EReportNotPrinted("no file name was given.");
     // The file dialog's "overwrite?" does not know a patient file from a PDF.
     if (const std::optional<std::string> refusal = PatientFileRefusal(QFile::encodeName(path).toStdString()))
-      throw std::runtime_error("The report was not printed: " + *refusal + ".");
+      throw EReportNotPrinted(*refusal + ".");
   }
   const QByteArray pdf = PdfDocument(ReportPageLayout(printer), printer.resolution(), pages, draw);
   if (PrintsToPdfFile(printer)) {
     const QString path = printer.outputFileName();
     WriteDocumentFile(QFile::encodeName(path).toStdString(), std::string_view(pdf.constData(), pdf.size()));
-    return;
+    return {};
   }
   try {
-    SubmitPdfJob(printer.printerName(), pdf, JobOptions(printer));
+    return SubmitPdfJob(printer.printerName(), pdf, JobOptions(printer));
   } catch (const EPrintError& error) {
-    throw std::runtime_error(std::string("The report was not printed: ") + error.what());
+    throw EReportNotPrinted(error.what());
   }
 }
+
+EReportNotPrinted::EReportNotPrinted(const std::string& reason)
+    : std::runtime_error("The report was not printed: " + reason), Reason(reason) {}
 
 QString SuggestedPdfPath(const QString& fileName, const QString& dataFolder) {
   const QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).completeBaseName();
@@ -220,8 +223,8 @@ TfmPrintReport::TfmPrintReport() {
   setObjectName("fmPrintReport");
 }
 
-void TfmPrintReport::PrintReport(QPrinter& printer, const std::string& fileName) {
-  PrintPages(printer, 1, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
+std::string TfmPrintReport::PrintReport(QPrinter& printer, const std::string& fileName) {
+  return PrintPages(printer, 1, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
 }
 
 void TfmPrintReport::PrintReportCopies(QPrinter& printer, const std::string& fileName) {
@@ -233,7 +236,19 @@ void TfmPrintReport::PrintReportCopies(QPrinter& printer, const std::string& fil
     PrintPages(printer, copies, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
     return;
   }
-  for (int copy = 1; copy <= copies; ++copy) PrintReport(printer, fileName);
+  std::string notice;
+  for (int copy = 1; copy <= copies; ++copy) {
+    try {
+      notice = PrintReport(printer, fileName);
+    } catch (const EReportNotPrinted& error) {
+      if (copy == 1) throw;
+      // The copies already sent are on their way: the user is told how many.
+      const int sent = copy - 1;
+      throw std::runtime_error("Only " + std::to_string(sent) + " of the " + std::to_string(copies) +
+                               " copies went to the printer; the others were not printed: " + error.Reason);
+    }
+  }
+  if (!notice.empty()) TheDialogs().MessageDlg(QString::fromStdString(notice), TMsgDlgType::Warning, mbOK);
 }
 
 void TfmPrintReport::PrintPage(const TSurface& paper, const std::string& fileName) {

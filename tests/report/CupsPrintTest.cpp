@@ -17,6 +17,7 @@
 #include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 
 namespace vorn {
@@ -114,6 +115,43 @@ TEST_F(CupsPrintTest, AQueueThatRejectsJobsIsReportedAndGetsNothing) {
   EXPECT_EQ(Cups.JobCount(), 0);
 }
 
+// A stopped printer takes the job and keeps it: the user is told so, with
+// the reason the printer was stopped for.
+TEST_F(CupsPrintTest, AStoppedPrinterIsToldWithItsReasonAndKeepsTheJob) {
+  test::ScriptedDialogsScope dialogs;
+  ASSERT_EQ(Cups.Run("cupsdisable -r jammed vorn"), 0);
+  auto printer = PrinterFor("vorn");
+  dialogs->MessageAnswers.push_back(TModalResult::Ok);
+  EXPECT_EQ(PrintError(*printer), "");
+  ASSERT_EQ(dialogs->Asked.size(), 1u);
+  EXPECT_EQ(dialogs->Asked[0].Type, TMsgDlgType::Warning);
+  EXPECT_EQ(dialogs->Asked[0].Text,
+            "The printer \"vorn\" is stopped (jammed). The report waits in its queue and prints when the printer is "
+            "started again.");
+  EXPECT_EQ(Cups.JobCount(), 1);
+  EXPECT_TRUE(Cups.OutputFiles().empty());
+}
+
+// A queue that refuses the third of five copies: the two that went are said.
+TEST_F(CupsPrintTest, AFailurePartWayThroughTheCopiesSaysHowManyWent) {
+  Cups.Stop();
+  Cups.ExtraConfiguration = "MaxJobsPerPrinter 2\n";  // jobs waiting on a stopped queue count
+  ASSERT_TRUE(Cups.Start());
+  ASSERT_TRUE(Cups.AddPdfQueue("vorn"));
+  ASSERT_EQ(Cups.Run("cupsdisable vorn"), 0);
+  test::ScriptedDialogsScope dialogs;
+  auto printer = PrinterFor("vorn");
+  printer->setCopyCount(5);
+  const std::string error = PrintError(*printer);
+  EXPECT_EQ(error.rfind("Only 2 of the 5 copies went to the printer; the others were not printed: the printer "
+                        "\"vorn\" ",
+                        0),
+            0u)
+      << error;
+  EXPECT_EQ(Cups.JobCount(), 2);
+  EXPECT_TRUE(dialogs->Asked.empty());
+}
+
 TEST_F(CupsPrintTest, APrinterRemovedAfterTheDialogIsReported) {
   auto printer = PrinterFor("vorn");
   ASSERT_EQ(Cups.Run("lpadmin -x vorn"), 0);
@@ -124,7 +162,9 @@ TEST_F(CupsPrintTest, AStoppedPrintServiceIsReportedAndNothingArrives) {
   auto printer = PrinterFor("vorn");
   Cups.Stop();
   const std::string error = PrintError(*printer);
-  EXPECT_EQ(error.rfind("The report was not printed: the print service cannot be reached (", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("The report was not printed: the print service (CUPS) is not running on this computer (", 0),
+            0u)
+      << error;
   EXPECT_TRUE(Cups.OutputFiles().empty());
 }
 

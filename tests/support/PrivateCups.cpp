@@ -94,7 +94,8 @@ void PrivateCups::WriteConfiguration() const {
                                          "\nBrowsing Off\nBrowseLocalProtocols none\nDefaultAuthType None\n"
                                          "WebInterface No\n<Location />\n  Order allow,deny\n  Allow all\n"
                                          "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                                         "  </Limit>\n</Policy>\n");
+                                         "  </Limit>\n</Policy>\n" +
+                                         ExtraConfiguration);
   WriteText(Path("root/cups-files.conf"),
             "ServerRoot /etc/cups\nRequestRoot " + Path("spool") + "\nTempDir " + Path("spool/tmp") + "\nCacheDir " +
                 Path("cache") + "\nStateDir " + Path("state") +

@@ -51,6 +51,9 @@ class PrivateCups {
 
   const std::string& Folder() const { return Root; }
 
+  // Lines added to cupsd.conf at the next Start ("MaxJobsPerPrinter 1").
+  std::string ExtraConfiguration;
+
  private:
   std::string Path(const std::string& name) const { return Root + "/" + name; }
   void WriteConfiguration() const;
