@@ -166,7 +166,7 @@ QPageLayout ReportPageLayout(const QPrinter& printer) {
   return QPageLayout(chosen.pageSize(), chosen.orientation(), margins, chosen.units());
 }
 
-void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw) {
+void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw, bool preview) {
   // W and H: the printable area in device dots, its top-left corner (0, 0).
   const int w = device.width();
   const int h = device.height();
@@ -178,6 +178,7 @@ void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw) {
   QPainter painter;
   if (!painter.begin(&device)) throw std::runtime_error("The report page could not be drawn.");
   QtCanvas canvas(painter);
+  if (preview) canvas.DrawHairlinesCosmetic();
   for (std::size_t page = 0; page < drawn.size(); ++page) {
     if (page > 0) device.newPage();
     drawn[page]->DrawOn(canvas);
@@ -379,7 +380,8 @@ void ShowPrintPreview(QWidget* parent, const QString& fileName, const QString& d
     Guarded([&] {
       // The page as it will print: at the printable area's corner.
       shown->setPageLayout(ReportPageLayout(*shown));
-      PaintPages(*shown, 1, [&](const TSurface& paper, int) { fmPrintReport->PrintPage(paper, printedName); });
+      PaintPages(
+          *shown, 1, [&](const TSurface& paper, int) { fmPrintReport->PrintPage(paper, printedName); }, true);
     });
   });
 

@@ -66,7 +66,9 @@ QMarginsF TurnedMargins(const QMarginsF& portrait);
 // Draws `pages` pages on `device`, each from (0, 0) of its paint area. Every
 // page is drawn ahead before the device is begun, so that a failing block
 // leaves nothing on the device.
-void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw);
+// `preview`: the device is a print preview, shown scaled down, whose thin
+// lines are drawn one screen pixel wide.
+void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw, bool preview = false);
 
 // A report that the printer, the print service or the file refused; the
 // message is "The report was not printed: " and the reason.
