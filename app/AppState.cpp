@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QPointer>
 
+#include "core/ClientRecord.h"
+#include "core/FileError.h"
+#include "platform/Dialogs.h"
+
 namespace vorn {
 
 std::uint8_t Modified = 0;
@@ -37,6 +41,15 @@ QString FileNamePart(const QString& path) {
 
 std::string LocalPath(const QString& path) {
   return QFile::encodeName(path).toStdString();
+}
+
+bool ConfirmNotAPatientFile(const QString& path, std::uintmax_t size, const QString& consequence) {
+  const QString text = QString(
+                           "The file \"%1\" %2. It was not saved as a patient file, and what it holds would be "
+                           "read as one.%3")
+                           .arg(QString::fromStdString(FullPathForMessage(LocalPath(path))),
+                                QString::fromStdString(RecordSizeMismatch(size)), consequence);
+  return TheDialogs().MessageDlg(text, TMsgDlgType::Confirmation, mbYes | mbNo) == TModalResult::Yes;
 }
 
 }  // namespace vorn

@@ -36,4 +36,9 @@ QString FileNamePart(const QString& path);
 // A path as the system's file functions take it.
 std::string LocalPath(const QString& path);
 
+// Asks whether to read, as a patient's record, a file whose size (`size`
+// bytes) is not a patient file's; `consequence` says what follows and asks.
+// True when the user says Yes.
+bool ConfirmNotAPatientFile(const QString& path, std::uintmax_t size, const QString& consequence);
+
 }  // namespace vorn

@@ -117,13 +117,18 @@ std::optional<std::string> ReadDump(const std::string& file, std::FILE* err) {
 
 }  // namespace
 
+void SayNotAPatientFile(const std::string& file, std::uintmax_t size, std::FILE* err) {
+  std::fprintf(err, "vorn-cli: %s: the file %s, so it is not read as one\n", MessagePath(file).c_str(),
+               RecordSizeMismatch(size).c_str());
+}
+
 std::optional<TClientRecord> ReadPatientFile(const std::string& file, std::FILE* err) {
   TClientRecord record{};
   try {
-    std::size_t count = ReadRecordFile(file, record);
-    if (count < ClientRecordSize) {
-      std::fprintf(err, "vorn-cli: %s: the file is %zu bytes long, shorter than a patient file (%zu bytes)\n",
-                   MessagePath(file).c_str(), count, ClientRecordSize);
+    std::uintmax_t size = 0;
+    ReadRecordFile(file, record, &size);
+    if (size != ClientRecordSize) {
+      SayNotAPatientFile(file, size, err);
       return std::nullopt;
     }
   } catch (const EFileError& error) {

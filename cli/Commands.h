@@ -2,6 +2,7 @@
 // reads patient files through the core and writes to the streams it is given.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -19,8 +20,10 @@ struct ScoreOptions {
 };
 
 // Reads one whole patient file, or says on `err` why it cannot (it cannot be
-// read, or it is shorter than a patient file).
+// read, or it is not a patient file's size).
 std::optional<TClientRecord> ReadPatientFile(const std::string& file, std::FILE* err);
+// Says on `err` that `file`, `size` bytes long, is not read as a patient file.
+void SayNotAPatientFile(const std::string& file, std::uintmax_t size, std::FILE* err);
 
 // Each returns the exit code: 0, or 1 when a file could not be used.
 int RunScore(const ScoreOptions& options, const std::vector<std::string>& files, std::FILE* out, std::FILE* err);

@@ -11,7 +11,6 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -24,6 +23,7 @@
 #include "core/ClientRecord.h"
 #include "core/Clock.h"
 #include "core/FileError.h"
+#include "core/PatientFileGuard.h"
 #include "core/Scoring.h"
 #include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
@@ -68,27 +68,22 @@ bool SameFile(const std::string& file, const struct stat& other) {
   return ::stat(file.c_str(), &info) == 0 && info.st_dev == other.st_dev && info.st_ino == other.st_ino;
 }
 
-bool EndsWithVrn(const std::string& path) {
-  if (path.size() < 4) return false;
-  std::string end = path.substr(path.size() - 4);
-  std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::toupper(c); });
-  return end == ".VRN";
-}
-
 // Why the report must not go to its output at all: it would replace a patient
 // file, or never be written. Said before anything is read or written.
 std::optional<std::string> RefusedOutput(const ReportOptions& options) {
   const std::string& out = options.Output;
   struct stat info {};
-  if (::stat(out.c_str(), &info) != 0) return std::nullopt;  // a new file
-  if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
-    return out + ": not a regular file; the report is written to a file";
-  if (SameFile(options.File, info)) return out + ": this is the patient file; the report would replace it";
-  for (const std::string& file : options.Compare) {
-    if (SameFile(file, info)) return out + ": this is a comparison file; the report would replace it";
+  if (::stat(out.c_str(), &info) == 0) {
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+      return out + ": not a regular file; the report is written to a file";
+    if (SameFile(options.File, info)) return out + ": this is the patient file; the report would replace it";
+    for (const std::string& file : options.Compare) {
+      if (SameFile(file, info)) return out + ": this is a comparison file; the report would replace it";
+    }
   }
-  if (S_ISREG(info.st_mode) && EndsWithVrn(out)) return out + ": a patient file (.VRN) is never replaced by a report";
-  return std::nullopt;
+  // Any other patient file, by its name, through a link or by what it holds;
+  // a new file too, named as a patient file.
+  return PatientFileRefusal(out);
 }
 
 std::string AbsolutePath(const std::string& file) {
@@ -130,7 +125,12 @@ int RunReport(const ReportOptions& options, std::FILE* err) {
     if (!LoadPatient(options.File, err)) return 1;
     ComparisonStore.Clear();
     for (const std::string& file : options.Compare) {
-      ImportComparisonFile(file, FileNamePart(QFile::decodeName(file.c_str())).toStdString());
+      // No one is there to say that a file of another size is a patient's.
+      if (const std::uintmax_t size = ReadImportScratch(file); size != ClientRecordSize) {
+        SayNotAPatientFile(file, size, err);
+        return 1;
+      }
+      TakeImportScratch(FileNamePart(QFile::decodeName(file.c_str())).toStdString());
     }
 
     QPrinter printer(QPrinter::HighResolution);

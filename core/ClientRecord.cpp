@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
@@ -46,6 +47,13 @@ void RecordToFileOrder(TClientRecord& r) {
   if constexpr (std::endian::native == std::endian::big) SwapNumbers(r);
 }
 
+// The length of a file just read, or `atLeast` if it has gone meanwhile.
+std::uintmax_t FileLength(const std::string& path, std::uintmax_t atLeast) {
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  return error ? atLeast : std::max(size, atLeast);
+}
+
 }  // namespace
 
 void NewRecord(TClientRecord& r) {
@@ -63,14 +71,22 @@ void NewClientRecord() {
   NewRecord(ClientRecord);
 }
 
-std::size_t ReadRecordFile(const std::string& path, TClientRecord& record) {
-  std::string bytes = ReadFileStart(path, sizeof record);
+std::size_t ReadRecordFile(const std::string& path, TClientRecord& record, std::uintmax_t* fileSize) {
+  // One byte more than a record tells a longer file from a patient file.
+  std::string bytes = ReadFileStart(path, sizeof record + 1);
+  const std::size_t count = std::min(bytes.size(), sizeof record);
   TClientRecord incoming = record;
   RecordToFileOrder(incoming);
-  std::memcpy(&incoming, bytes.data(), bytes.size());
+  std::memcpy(&incoming, bytes.data(), count);
   RecordToFileOrder(incoming);
   record = incoming;
-  return bytes.size();
+  if (fileSize) *fileSize = bytes.size() > sizeof record ? FileLength(path, bytes.size()) : bytes.size();
+  return count;
+}
+
+std::string RecordSizeMismatch(std::uintmax_t fileSize) {
+  return "is " + std::to_string(fileSize) + " bytes long; a patient file is " + std::to_string(ClientRecordSize) +
+         " bytes";
 }
 
 std::size_t ReadClientFile(const std::string& path) {

@@ -133,10 +133,16 @@ void NewRecord(TClientRecord& record);
 
 // Reads the first 776 bytes of the file over the record and returns how
 // many bytes were read; a shorter file replaces only its leading bytes.
+// `fileSize`, when given, receives the file's whole length: a patient file
+// is exactly 776 bytes, and a longer one was not written as a record.
 // Throws EFileError when the file cannot be opened or read, leaving the
 // record as it was.
 std::size_t ReadClientFile(const std::string& path);
-std::size_t ReadRecordFile(const std::string& path, TClientRecord& record);
+std::size_t ReadRecordFile(const std::string& path, TClientRecord& record, std::uintmax_t* fileSize = nullptr);
+
+// What is said of a file that is not 776 bytes long: "is N bytes long; a
+// patient file is 776 bytes".
+std::string RecordSizeMismatch(std::uintmax_t fileSize);
 
 // The record's 776 bytes as a patient file holds them, and back from the
 // first 776 bytes of such a file (zeros where it is shorter).

@@ -56,6 +56,10 @@ QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int limit) {
 
 void ShowFieldText(QLineEdit* edit, const std::string& bytes) {
   edit->setText(FieldText(bytes));
+  RememberStoredText(edit);
+}
+
+void RememberStoredText(QLineEdit* edit) {
   edit->setProperty("shownText", edit->text());
 }
 

@@ -48,9 +48,11 @@ QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int limit);
 // Record text into an edit box and back. The box remembers what it was given,
 // so text that the user did not edit goes back to the record byte for byte,
 // even where the box cannot show it as it stands (a 15-character text in a
-// box that takes 14).
+// box that takes 14). Once stored, the box's text is what the record holds,
+// and the box remembers that instead: a text typed back later is a change.
 void ShowFieldText(QLineEdit* edit, const std::string& bytes);
 bool EditedSinceShown(const QLineEdit* edit);
+void RememberStoredText(QLineEdit* edit);
 
 template <std::size_t N>
 void ShowFieldText(QLineEdit* edit, const char (&field)[N]) {
@@ -58,8 +60,10 @@ void ShowFieldText(QLineEdit* edit, const char (&field)[N]) {
 }
 
 template <std::size_t N>
-void StoreFieldText(char (&field)[N], const QLineEdit* edit) {
-  if (EditedSinceShown(edit)) WriteTextField(field, FieldBytes(edit->text()));
+void StoreFieldText(char (&field)[N], QLineEdit* edit) {
+  if (!EditedSinceShown(edit)) return;
+  WriteTextField(field, FieldBytes(edit->text()));
+  RememberStoredText(edit);
 }
 
 // The multi-line comment box. Its text goes to the record with CR LF between
@@ -72,10 +76,13 @@ class TFieldMemo : public QPlainTextEdit {
   std::string FieldValue() const;
   void SetFieldValue(const std::string& bytes);
   // Stores the text into the field only when the user has changed it, so that
-  // what was loaded goes back byte for byte.
+  // what was loaded goes back byte for byte. What was stored is then what the
+  // memo remembers, so that typing the earlier text back is a change again.
   template <std::size_t N>
-  void StoreInto(char (&field)[N]) const {
-    if (RawText() != ShownText) WriteTextField(field, FieldValue());
+  void StoreInto(char (&field)[N]) {
+    if (RawText() == ShownText) return;
+    WriteTextField(field, FieldValue());
+    ShownText = RawText();
   }
 
   // Bytes the text takes in the record.

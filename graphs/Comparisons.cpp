@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/Scoring.h"
 #include "core/TextFields.h"
 
 namespace vorn {
@@ -23,8 +24,10 @@ TComparisonSummary SummaryOf(const std::string& fileName, const TClientRecord& r
   std::memcpy(summary.TestDate, date.data(), std::min(date.size(), sizeof summary.TestDate - 1));
   summary.OmitCostItem = record.OmitCostItem;
   summary.HearsWell = record.HearsWell;
-  std::copy(std::begin(record.Scores), std::end(record.Scores), std::begin(summary.Scores));
-  std::copy(std::begin(record.ItemScores), std::end(record.ItemScores), std::begin(summary.ItemScores));
+  TClientRecord scored = record;
+  ScoreRecord(scored);
+  std::copy(std::begin(scored.Scores), std::end(scored.Scores), std::begin(summary.Scores));
+  std::copy(std::begin(scored.ItemScores), std::end(scored.ItemScores), std::begin(summary.ItemScores));
   return summary;
 }
 
@@ -42,10 +45,20 @@ void TComparisonStore::Clear() {
   Slots = {};
 }
 
-int ImportComparisonFile(const std::string& localPath, const std::string& fileName) {
+std::uintmax_t ReadImportScratch(const std::string& localPath) {
   std::memset(&ImportScratch, 0, sizeof ImportScratch);
-  ReadRecordFile(localPath, ImportScratch);
+  std::uintmax_t size = 0;
+  ReadRecordFile(localPath, ImportScratch, &size);
+  return size;
+}
+
+int TakeImportScratch(const std::string& fileName) {
   return ComparisonStore.Take(SummaryOf(fileName, ImportScratch));
+}
+
+int ImportComparisonFile(const std::string& localPath, const std::string& fileName) {
+  ReadImportScratch(localPath);
+  return TakeImportScratch(fileName);
 }
 
 std::uint8_t CostSettingMismatchOf(const TComparisonStore& store, const TClientRecord& record) {

@@ -20,8 +20,10 @@ struct TComparisonSummary {
   float ItemScores[ItemCount] = {};
 };
 
-// The summary of a record read from a file named `fileName`, taken as the file
-// stores it: an imported file is never scored again.
+// The summary of a record read from a file named `fileName`, its scores worked
+// out from the file's answers and flags: the scores a file stores may be those
+// of earlier answers (a file saved before it was scored), and would be drawn
+// where no answer puts them.
 TComparisonSummary SummaryOf(const std::string& fileName, const TClientRecord& record);
 
 inline constexpr int ComparisonSlots = 3;
@@ -44,10 +46,14 @@ extern TComparisonStore ComparisonStore;
 // The record an import reads its file into.
 extern TClientRecord ImportScratch;
 
-// Clears ImportScratch, reads the first 776 bytes of the file at `localPath`
-// into it (a shorter file leaves the rest zero; nothing in it is checked) and
-// takes its summary under `fileName` into the store. Returns the slot. Throws
-// EFileError when the file cannot be read; the store is then unchanged.
+// Clears ImportScratch and reads the first 776 bytes of the file at
+// `localPath` into it (a shorter file leaves the rest zero; nothing in it is
+// checked). Returns the file's length: a patient file is 776 bytes. Throws
+// EFileError when the file cannot be read.
+std::uintmax_t ReadImportScratch(const std::string& localPath);
+// Takes the summary of ImportScratch under `fileName` into the store; returns the slot.
+int TakeImportScratch(const std::string& fileName);
+// Both in turn; the store is unchanged when the file cannot be read.
 int ImportComparisonFile(const std::string& localPath, const std::string& fileName);
 
 // 1 when a loaded summary was scored with another omit-cost setting than `record`.

@@ -129,7 +129,11 @@ void TfmGraphData::ImportButtonClick() {
                             mbOK);
     return;
   }
-  ImportComparisonFile(LocalPath(*chosen), FileNamePart(*chosen).toStdString());
+  // A file of another size was not written as a patient record: its bytes
+  // would be drawn as scores only if the user says so.
+  const std::uintmax_t size = ReadImportScratch(LocalPath(*chosen));
+  if (size != ClientRecordSize && !ConfirmNotAPatientFile(*chosen, size, "\n\nImport it anyway?")) return;
+  TakeImportScratch(FileNamePart(*chosen).toStdString());
   GraphPaintBox->update();
 }
 

@@ -32,6 +32,7 @@ namespace {
   F(ippDelete)              \
   F(ippFindAttribute)       \
   F(ippGetInteger)          \
+  F(ippGetString)           \
   F(ippNewRequest)          \
   F(ippPort)
 
@@ -70,6 +71,20 @@ std::string Quoted(const QString& printer) {
   return "\"" + printer.toStdString() + "\"";
 }
 
+// The print service of this computer (a local socket or the loopback
+// host): when it cannot be reached, it is not running.
+bool IsLocalService(const char* server) {
+  const std::string name = server ? server : "";
+  return name.empty() || name.front() == '/' || name == "localhost" || name.starts_with("localhost:") ||
+         name.starts_with("127.") || name == "::1";
+}
+
+std::string Unreachable(const std::string& reason) {
+  if (IsLocalService(Cups().cupsServer()))
+    return "the print service (CUPS) is not running on this computer (" + reason + ").";
+  return "the print service cannot be reached (" + reason + ").";
+}
+
 // The service's last answer in the user's words.
 std::string LastErrorInWords(const QString& printer) {
   const std::string detail = Cups().cupsLastErrorString() ? Cups().cupsLastErrorString() : "";
@@ -79,7 +94,7 @@ std::string LastErrorInWords(const QString& printer) {
     case IPP_STATUS_ERROR_NOT_FOUND:
       return "the printer " + Quoted(printer) + " does not exist (any more).";
     case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-      return "the print service cannot be reached (" + detail + ").";
+      return Unreachable(detail);
     case IPP_STATUS_ERROR_FORBIDDEN:
     case IPP_STATUS_ERROR_NOT_AUTHORIZED:
     case IPP_STATUS_ERROR_NOT_AUTHENTICATED:
@@ -98,7 +113,7 @@ class TConnection {
                                30000, nullptr);
     if (!Http) {
       const std::string reason = Cups().cupsLastErrorString() ? Cups().cupsLastErrorString() : "no connection";
-      throw EPrintError("the print service cannot be reached (" + reason + ").");
+      throw EPrintError(Unreachable(reason));
     }
   }
   ~TConnection() { Cups().httpClose(Http); }
@@ -139,18 +154,41 @@ class TJob {
     Done = true;
   }
 
+  // What the user should know of a job the queue has taken: a stopped
+  // printer keeps it waiting, which is no failure but no print either.
+  std::string QueueNotice() {
+    ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri().c_str());
+    ipp_t* response = Cups().cupsDoRequest(Service.Http, request, "/");
+    std::string notice;
+    ipp_attribute_t* state = Cups().ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+    if (state && Cups().ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+      ipp_attribute_t* message = Cups().ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
+      const char* reason = message ? Cups().ippGetString(message, 0, nullptr) : nullptr;
+      notice = "The printer " + Quoted(Printer) + " is stopped" +
+               (reason && *reason ? " (" + std::string(reason) + ")" : std::string()) +
+               ". The report waits in its queue and prints when the printer is started again.";
+    }
+    Cups().ippDelete(response);
+    return notice;
+  }
+
  private:
+  std::string QueueUri() const {
+    char uri[HTTP_MAX_URI];
+    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
+                            "/printers/%s", Name.c_str());
+    return uri;
+  }
+
   // Create-Job on the queue itself, so that the service's own answer (no
   // such printer, not accepting jobs) is the one reported.
   int CreateJob(const TJobOptions& options) {
     cups_option_t* list = nullptr;
     int count = 0;
     for (const auto& [name, value] : options) count = Cups().cupsAddOption(name.c_str(), value.c_str(), count, &list);
-    char uri[HTTP_MAX_URI];
-    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
-                            "/printers/%s", Name.c_str());
     ipp_t* request = Cups().ippNewRequest(IPP_OP_CREATE_JOB);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri().c_str());
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
     Cups().cupsEncodeOptions2(request, count, list, IPP_TAG_OPERATION);
     Cups().cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
@@ -174,10 +212,11 @@ class TJob {
 
 }  // namespace
 
-void SubmitPdfJob(const QString& printer, const QByteArray& pdf, const TJobOptions& options) {
+std::string SubmitPdfJob(const QString& printer, const QByteArray& pdf, const TJobOptions& options) {
   if (printer.isEmpty()) throw EPrintError("no printer is set up.");
   TJob job(printer, options);
   job.Send(pdf);
+  return job.QueueNotice();
 }
 
 }  // namespace vorn

@@ -22,9 +22,11 @@ class EPrintError : public std::runtime_error {
 
 using TJobOptions = std::vector<std::pair<std::string, std::string>>;
 
-// Sends `pdf` to `printer` as one job without a title of its own. Throws
-// EPrintError when the job could not be created, sent or completed; a job
-// already created is then cancelled.
-void SubmitPdfJob(const QString& printer, const QByteArray& pdf, const TJobOptions& options);
+// Sends `pdf` to `printer` as one job without a title of its own. Returns
+// what the user should know of the job once the queue has it ("" when
+// nothing): a stopped printer, with its reason. Throws EPrintError when the
+// job could not be created, sent or completed; a job already created is then
+// cancelled.
+std::string SubmitPdfJob(const QString& printer, const QByteArray& pdf, const TJobOptions& options);
 
 }  // namespace vorn

@@ -483,7 +483,7 @@ QPen QtCanvas::PenInForce() const {
   QPen qpen(ToQColor(pen.Color));
   qpen.setStyle(pen.Style == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine);
   if (pen.Width <= 1) {
-    qpen.setWidth(1);
+    qpen.setWidth(CosmeticHairlines ? 0 : 1);
     // A flat cap leaves out the end point of a one-pixel line.
     qpen.setCapStyle(Qt::FlatCap);
     qpen.setJoinStyle(Qt::MiterJoin);

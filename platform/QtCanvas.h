@@ -40,6 +40,11 @@ class QtCanvas : public Canvas {
   // written about once: at large sizes a paint is mostly writing memory.
   void PaintBackground(TColor color);
 
+  // For a page shown scaled down (a print preview): pens one unit wide are
+  // drawn one screen pixel wide, so that the thin lines of the page stay in
+  // sight at every zoom instead of thinning away to nothing.
+  void DrawHairlinesCosmetic() { CosmeticHairlines = true; }
+
   int TextWidth(std::string_view text) override;
   int TextHeight(std::string_view text) override;
   void Rectangle(int x1, int y1, int x2, int y2) override;
@@ -101,6 +106,7 @@ class QtCanvas : public Canvas {
  private:
   void DrawTextInRect(const TRect& rect, std::string_view text, int flags);
   QPen PenInForce() const;
+  bool CosmeticHairlines = false;
   QBrush BrushInForce() const;
   void ApplyPen();
   void ApplyBrush();

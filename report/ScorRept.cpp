@@ -26,6 +26,7 @@
 #include "core/Clock.h"
 #include "core/FileError.h"
 #include "core/HearingAids.h"
+#include "core/PatientFileGuard.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
 #include "graphs/ChartCommon.h"
@@ -145,15 +146,27 @@ QByteArray PdfDocument(const QPageLayout& layout, int resolution, int pages, con
 
 }  // namespace
 
+QMarginsF TurnedMargins(const QMarginsF& portrait) {
+  // The sheet is turned a quarter counter-clockwise (as a PPD's "Plus90"
+  // says): its left edge becomes the page's top, its bottom edge the left.
+  return QMarginsF(portrait.bottom(), portrait.left(), portrait.top(), portrait.right());
+}
+
 QPageLayout ReportPageLayout(const QPrinter& printer) {
   const QPageLayout chosen = printer.pageLayout();
   // (0, 0) is the corner of the printable area: the printer's own margins and
-  // no others; a PDF file is printable to its edges.
-  const QMarginsF margins = PrintsToPdfFile(printer) ? QMarginsF() : chosen.minimumMargins();
+  // no others; a PDF file is printable to its edges. The printer gives its
+  // margins for the sheet upright, and Qt keeps them so on a landscape page.
+  QPageLayout upright = chosen;
+  upright.setOrientation(QPageLayout::Portrait);
+  QMarginsF margins;
+  if (!PrintsToPdfFile(printer))
+    margins = chosen.orientation() == QPageLayout::Landscape ? TurnedMargins(upright.minimumMargins())
+                                                             : upright.minimumMargins();
   return QPageLayout(chosen.pageSize(), chosen.orientation(), margins, chosen.units());
 }
 
-void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw) {
+void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw, bool preview) {
   // W and H: the printable area in device dots, its top-left corner (0, 0).
   const int w = device.width();
   const int h = device.height();
@@ -165,6 +178,7 @@ void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw) {
   QPainter painter;
   if (!painter.begin(&device)) throw std::runtime_error("The report page could not be drawn.");
   QtCanvas canvas(painter);
+  if (preview) canvas.DrawHairlinesCosmetic();
   for (std::size_t page = 0; page < drawn.size(); ++page) {
     if (page > 0) device.newPage();
     drawn[page]->DrawOn(canvas);
@@ -172,20 +186,29 @@ void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw) {
   painter.end();
 }
 
-void PrintPages(QPrinter& printer, int pages, const TDrawPage& draw) {
+std::string PrintPages(QPrinter& printer, int pages, const TDrawPage& draw) {
+  if (PrintsToPdfFile(printer)) {
+    const QString path = printer.outputFileName();
+    if (path.isEmpty()) throw EReportNotPrinted("no file name was given.");
+    // The file dialog's "overwrite?" does not know a patient file from a PDF.
+    if (const std::optional<std::string> refusal = PatientFileRefusal(QFile::encodeName(path).toStdString()))
+      throw EReportNotPrinted(*refusal + ".");
+  }
   const QByteArray pdf = PdfDocument(ReportPageLayout(printer), printer.resolution(), pages, draw);
   if (PrintsToPdfFile(printer)) {
     const QString path = printer.outputFileName();
-    if (path.isEmpty()) throw std::runtime_error("The report was not printed: no file name was given.");
     WriteDocumentFile(QFile::encodeName(path).toStdString(), std::string_view(pdf.constData(), pdf.size()));
-    return;
+    return {};
   }
   try {
-    SubmitPdfJob(printer.printerName(), pdf, JobOptions(printer));
+    return SubmitPdfJob(printer.printerName(), pdf, JobOptions(printer));
   } catch (const EPrintError& error) {
-    throw std::runtime_error(std::string("The report was not printed: ") + error.what());
+    throw EReportNotPrinted(error.what());
   }
 }
+
+EReportNotPrinted::EReportNotPrinted(const std::string& reason)
+    : std::runtime_error("The report was not printed: " + reason), Reason(reason) {}
 
 QString SuggestedPdfPath(const QString& fileName, const QString& dataFolder) {
   const QString name = fileName.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(fileName).completeBaseName();
@@ -201,8 +224,8 @@ TfmPrintReport::TfmPrintReport() {
   setObjectName("fmPrintReport");
 }
 
-void TfmPrintReport::PrintReport(QPrinter& printer, const std::string& fileName) {
-  PrintPages(printer, 1, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
+std::string TfmPrintReport::PrintReport(QPrinter& printer, const std::string& fileName) {
+  return PrintPages(printer, 1, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
 }
 
 void TfmPrintReport::PrintReportCopies(QPrinter& printer, const std::string& fileName) {
@@ -214,7 +237,19 @@ void TfmPrintReport::PrintReportCopies(QPrinter& printer, const std::string& fil
     PrintPages(printer, copies, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
     return;
   }
-  for (int copy = 1; copy <= copies; ++copy) PrintReport(printer, fileName);
+  std::string notice;
+  for (int copy = 1; copy <= copies; ++copy) {
+    try {
+      notice = PrintReport(printer, fileName);
+    } catch (const EReportNotPrinted& error) {
+      if (copy == 1) throw;
+      // The copies already sent are on their way: the user is told how many.
+      const int sent = copy - 1;
+      throw std::runtime_error("Only " + std::to_string(sent) + " of the " + std::to_string(copies) +
+                               " copies went to the printer; the others were not printed: " + error.Reason);
+    }
+  }
+  if (!notice.empty()) TheDialogs().MessageDlg(QString::fromStdString(notice), TMsgDlgType::Warning, mbOK);
 }
 
 void TfmPrintReport::PrintPage(const TSurface& paper, const std::string& fileName) {
@@ -345,7 +380,8 @@ void ShowPrintPreview(QWidget* parent, const QString& fileName, const QString& d
     Guarded([&] {
       // The page as it will print: at the printable area's corner.
       shown->setPageLayout(ReportPageLayout(*shown));
-      PaintPages(*shown, 1, [&](const TSurface& paper, int) { fmPrintReport->PrintPage(paper, printedName); });
+      PaintPages(
+          *shown, 1, [&](const TSurface& paper, int) { fmPrintReport->PrintPage(paper, printedName); }, true);
     });
   });
 

@@ -7,10 +7,12 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "platform/Canvas.h"
 
+class QMarginsF;
 class QPageLayout;
 class QPagedPaintDevice;
 class QPrinter;
@@ -25,10 +27,13 @@ class TfmPrintReport : public QObject {
   // `fileName` (UTF-8) is the name of the current patient's file that the
   // page prints; empty for a record that has none yet.
 
-  // Prints one copy of the current patient's report as one print job.
-  void PrintReport(QPrinter& printer, const std::string& fileName);
+  // Prints one copy of the current patient's report as one print job;
+  // returns what the print service says of it, as PrintPages does.
+  std::string PrintReport(QPrinter& printer, const std::string& fileName);
   // The copies the print dialog asked for, each scored afresh: one print job
-  // per copy on a printer; a PDF file holds them as its pages.
+  // per copy on a printer; a PDF file holds them as its pages. A failure after
+  // the first copy says how many went to the printer; a stopped printer that
+  // keeps them waiting is told in a warning box.
   void PrintReportCopies(QPrinter& printer, const std::string& fileName);
 
   // The whole page on a paper surface, scored afresh, in the order in which
@@ -55,18 +60,31 @@ using TDrawPage = std::function<void(const TSurface& paper, int page)>;
 // the printer's own margins alone (none for a PDF file), so that (0, 0) is the
 // printable area's top-left corner.
 QPageLayout ReportPageLayout(const QPrinter& printer);
+// A printer's margins of the upright sheet, as they lie on a landscape page.
+QMarginsF TurnedMargins(const QMarginsF& portrait);
 
 // Draws `pages` pages on `device`, each from (0, 0) of its paint area. Every
 // page is drawn ahead before the device is begun, so that a failing block
 // leaves nothing on the device.
-void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw);
+// `preview`: the device is a print preview, shown scaled down, whose thin
+// lines are drawn one screen pixel wide.
+void PaintPages(QPagedPaintDevice& device, int pages, const TDrawPage& draw, bool preview = false);
+
+// A report that the printer, the print service or the file refused; the
+// message is "The report was not printed: " and the reason.
+class EReportNotPrinted : public std::runtime_error {
+ public:
+  explicit EReportNotPrinted(const std::string& reason);
+  const std::string Reason;
+};
 
 // Prints `pages` pages as one print job on the printer the print dialog
 // chose, or writes them as one PDF file, a complete one or none at all (an
-// older file at that path stays as it was). Throws, with a message that says
-// what failed, when the printer or the print service refuses the job or the
-// file cannot be written.
-void PrintPages(QPrinter& printer, int pages, const TDrawPage& draw);
+// older file at that path stays as it was). Returns what the print service
+// says of a job it has taken ("" when nothing: see SubmitPdfJob). Throws
+// EReportNotPrinted when the printer or the print service refuses the job or
+// the output is a patient file, EFileError when the file cannot be written.
+std::string PrintPages(QPrinter& printer, int pages, const TDrawPage& draw);
 
 // Where "Print to File (PDF)" proposes to write: the patient's file name with
 // ".pdf" ("Untitled.pdf" for a new record) in the data folder (the working

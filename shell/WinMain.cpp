@@ -609,6 +609,7 @@ bool TfmWinMain::AskToSaveBeforeReplacing() {
 void TfmWinMain::SetCurrentFile(const QString& path) {
   CurrentFilePath = path;
   CurrentFileName = FileNamePart(path);
+  CurrentFileReadAsRecord = true;
 }
 
 void TfmWinMain::NewFile() {
@@ -624,20 +625,29 @@ void TfmWinMain::NewFile() {
 
 // Reads a patient file for Load and the command-line open. A file that cannot
 // be read, or is too short to be a patient file, changes nothing at all: the
-// record, the pages and the current file stay as they were.
+// record, the pages and the current file stay as they were. A longer file was
+// not written as a record; it is opened only if the user says so, and is then
+// never written over by Save.
 bool TfmWinMain::ReadPatientFileChecked(const QString& path) {
   TClientRecord incoming = ClientRecord;
-  std::size_t count = ReadRecordFile(LocalPath(path), incoming);
-  if (count < ClientRecordSize) {
+  std::uintmax_t size = 0;
+  ReadRecordFile(LocalPath(path), incoming, &size);
+  if (size < ClientRecordSize) {
     TheDialogs().MessageDlg(QString("The file \"%1\" is %2 bytes long, too short for a patient file (%3 bytes). "
                                     "It was not loaded.")
                                 .arg(QString::fromStdString(FullPathForMessage(LocalPath(path))))
-                                .arg(count)
+                                .arg(size)
                                 .arg(ClientRecordSize),
                             TMsgDlgType::Error, mbOK);
     return false;
   }
+  if (size > ClientRecordSize &&
+      !ConfirmNotAPatientFile(path, size,
+                              " If you open it, Save asks for a new name and leaves this file as it is."
+                              "\n\nOpen it anyway?"))
+    return false;
   SetCurrentFile(path);
+  CurrentFileReadAsRecord = size == ClientRecordSize;
   HideOtherPages();  // their hide handlers store into the record that is replaced next
   ClientRecord = incoming;
   return true;
@@ -683,6 +693,9 @@ void ReportSaveWarnings(const TSaveWarnings& warnings) {
 // Writes the record, saying in the user's terms what a failure means. False
 // when the file could not be written: the command that asked stops there.
 bool TfmWinMain::WritePatientFile() {
+  // Whatever page gave the answers (the patient page stores each one as it
+  // is chosen), the file holds the scores of the answers it holds.
+  ScoreClientRecord();
   try {
     TSaveWarnings warnings = WriteClientFile(LocalPath(CurrentFilePath));
     if (!warnings.empty()) ReportSaveWarnings(warnings);
@@ -699,7 +712,7 @@ bool TfmWinMain::WritePatientFile() {
 }
 
 bool TfmWinMain::SaveFile(bool saveAs) {
-  if (!CurrentFilePath.isEmpty() && !saveAs) {
+  if (!CurrentFilePath.isEmpty() && !saveAs && CurrentFileReadAsRecord) {
     StoreVisiblePage();
     if (!WritePatientFile()) return false;
   } else {

@@ -147,6 +147,9 @@ class TfmWinMain : public QMainWindow {
   bool Shown = false;
   bool EndingOnSignal = false;
   QElapsedTimer MinimiseRefused;  // since the last refused minimise
+  // False while the current file is one that was not a patient file's size:
+  // Save then asks for a name rather than write a record over it.
+  bool CurrentFileReadAsRecord = true;
   // Whether the settings file was read whole at start-up, and so may be written back.
   bool SettingsRead = false;
   // The window manager's frame that the window's size last allowed for.

@@ -69,6 +69,26 @@ TEST_F(CliTest, ScoreWritesOneRowPerFileScoredAfresh) {
                                       ",0,0,0,0,0,0,0,0,0,0,0,0,0,0,0");
 }
 
+// A flag that a file written elsewhere holds as 2 is printed as 2, keeps its
+// item in, and the help says so.
+TEST_F(CliTest, FlagsArePrintedAsTheFileStoresThemAsTheHelpSays) {
+  TClientRecord r;
+  NewRecord(r);
+  WriteTextField(r.TestDate, "01/02/2026");
+  std::memset(r.Responses, 'D', 15);
+  r.OmitCostItem = 2;
+  r.HearsWell = 2;
+  const std::string path = MakeFile("flags.VRN", r);
+  CliResult result = Run("score '" + path + "'");
+  EXPECT_EQ(result.Exit, 0) << result.Err;
+  EXPECT_TRUE(Lines(result.Out)[1].starts_with(path + ",01/02/2026,2,2,4,15,")) << result.Out;
+  const std::string help = Run("help score").Out;
+  for (const char* column : {"omit_cost       the integer the file stores", "hears_well      the integer the file"})
+    EXPECT_NE(help.find(column), std::string::npos) << column;
+  EXPECT_EQ(help.find("else 0\n  hears_well"), std::string::npos);
+  EXPECT_NE(help.find("printed as it stands"), std::string::npos);
+}
+
 TEST_F(CliTest, IdentifyAddsQuotedNamesInUtf8) {
   TClientRecord r = test::FullRecord();  // last name "Müller" in Windows-1252
   WriteTextField(r.FirstName, "Ann, \"Jo\"");
@@ -113,21 +133,28 @@ TEST_F(CliTest, BadFilesAreReportedAndTheOthersStillScored) {
   std::string shortFile = Dir.File("short.VRN");
   WriteBytes(shortFile, std::string(100, 'Q'));
   std::string missing = Dir.File("missing.VRN");
-  CliResult result = Run("score '" + shortFile + "' '" + missing + "' '" + Dir.Path() + "' '" + good + "'");
+  std::string pdf = Dir.File("report.pdf");
+  WriteBytes(pdf, "%PDF-1.4\n" + std::string(26000, 's'));
+  CliResult result =
+      Run("score '" + shortFile + "' '" + missing + "' '" + Dir.Path() + "' '" + pdf + "' '" + good + "'");
   EXPECT_EQ(result.Exit, 1);
   std::vector<std::string> lines = Lines(result.Out);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1].substr(0, good.size() + 1), good + ",");
   std::vector<std::string> errors = Lines(result.Err);
-  ASSERT_EQ(errors.size(), 3u);
-  EXPECT_NE(errors[0].find(shortFile + ": the file is 100 bytes long"), std::string::npos) << errors[0];
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_NE(errors[0].find(shortFile + ": the file is 100 bytes long; a patient file is 776 bytes"), std::string::npos)
+      << errors[0];
   EXPECT_NE(errors[1].find(missing + ": No such file"), std::string::npos) << errors[1];
   EXPECT_NE(errors[2].find("Is a directory"), std::string::npos) << errors[2];
+  EXPECT_NE(errors[3].find(pdf + ": the file is 26009 bytes long; a patient file is 776 bytes"), std::string::npos)
+      << errors[3];
 }
 
 TEST_F(CliTest, OddFilesAndNamesAreHandled) {
-  // An empty file, a FIFO (which must not hang), a huge sparse file read only
-  // as far as a record goes, and a name that is not UTF-8.
+  // An empty file, a FIFO (which must not hang), a huge sparse file beginning
+  // with a record (read only as far as it goes, and said not to be a patient
+  // file), and a name that is not UTF-8.
   WriteBytes(Dir.File("empty.VRN"), "");
   ASSERT_EQ(::mkfifo(Dir.File("pipe.VRN").c_str(), 0600), 0);
   std::string huge = Dir.File("huge.VRN");
@@ -139,15 +166,17 @@ TEST_F(CliTest, OddFilesAndNamesAreHandled) {
       Run("score '" + Dir.File("empty.VRN") + "' '" + Dir.File("pipe.VRN") + "' '" + huge + "' '" + odd + "'");
   EXPECT_EQ(result.Exit, 1);
   std::vector<std::string> errors = Lines(result.Err);
-  ASSERT_EQ(errors.size(), 2u) << result.Err;
+  ASSERT_EQ(errors.size(), 3u) << result.Err;
   EXPECT_NE(errors[0].find("is 0 bytes long"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find("Not a regular file"), std::string::npos) << errors[1];
+  EXPECT_NE(errors[2].find(huge + ": the file is 8589934592 bytes long; a patient file is 776 bytes"),
+            std::string::npos)
+      << errors[2];
   std::vector<std::string> rows = Lines(result.Out);
-  ASSERT_EQ(rows.size(), 3u);
-  EXPECT_TRUE(rows[1].starts_with(huge + ",")) << rows[1];
+  ASSERT_EQ(rows.size(), 2u);
   // The CSV stays UTF-8: the bad byte becomes U+FFFD.
-  EXPECT_TRUE(rows[2].starts_with(Dir.File("\ufffd-name.VRN,"))) << rows[2];
-  EXPECT_EQ(Run("dump '" + huge + "'").Exit, 0);
+  EXPECT_TRUE(rows[1].starts_with(Dir.File("\ufffd-name.VRN,"))) << rows[1];
+  EXPECT_EQ(Run("dump '" + huge + "'").Exit, 1);
 }
 
 TEST_F(CliTest, MessagesShowALineBreakInANameEscaped) {

@@ -194,7 +194,9 @@ TEST_F(ReportCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
     std::string Message;
   } cases[] = {
       {"report " + Quoted(Dir.File("NONE.VRN")) + " -o " + Quoted(pdf), 1, "NONE.VRN"},
-      {"report " + Quoted(shortFile) + " -o " + Quoted(pdf), 1, "shorter than a patient file"},
+      {"report " + Quoted(shortFile) + " -o " + Quoted(pdf), 1, "is 2 bytes long; a patient file is 776 bytes"},
+      {"report " + Quoted(Patient) + " --compare " + Quoted(shortFile) + " -o " + Quoted(pdf), 1,
+       "SHORT.VRN: the file is 2 bytes long"},
       {"report " + Quoted(Patient) + " --compare " + Quoted(Dir.File("GONE.VRN")) + " -o " + Quoted(pdf), 1,
        "GONE.VRN"},
       {"report " + Quoted(Patient) + " -o " + Quoted(Dir.File("no-folder/out.pdf")), 1, "no-folder/out.pdf"},
@@ -209,8 +211,6 @@ TEST_F(ReportCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
     EXPECT_EQ(result.Exit, c.Exit);
     EXPECT_NE(result.Err.find(c.Message), std::string::npos) << result.Err;
   }
-  // A short comparison file is no error: the import takes what it holds.
-  EXPECT_EQ(Run("report " + Quoted(Patient) + " --compare " + Quoted(shortFile) + " -o " + Quoted(pdf)).Exit, 0);
 }
 
 // A PDF file is printable to its edges: every place is the page's own fraction.
@@ -248,6 +248,8 @@ TEST_F(ReportCliTest, RefusesAnOutputThatWouldReplaceAPatientFileOrNeverBeWritte
   const std::string oldPatient = MakeFile("OLD.vrn", test::FullRecord());
   const std::string link = Dir.File("link.pdf");
   ASSERT_EQ(::link(Patient.c_str(), link.c_str()), 0);
+  const std::string symlink = Dir.File("symlink.pdf");  // to the other patient's file
+  std::filesystem::create_symlink("OLD.vrn", symlink);
   const std::string fifo = Dir.File("fifo.pdf");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   const std::string samePatient = Dir.Path() + "/./" + "M\xc3\xbcLLER.VRN";
@@ -258,7 +260,9 @@ TEST_F(ReportCliTest, RefusesAnOutputThatWouldReplaceAPatientFileOrNeverBeWritte
       {Quoted(Patient) + " -o " + Quoted(Patient), "this is the patient file"},
       {Quoted(Patient) + " -o " + Quoted(link), "this is the patient file"},
       {Quoted(Patient) + " --compare " + Quoted(First) + " -o " + Quoted(First), "this is a comparison file"},
-      {Quoted(Patient) + " -o " + Quoted(oldPatient), "a patient file (.VRN) is never replaced"},
+      {Quoted(Patient) + " -o " + Quoted(oldPatient), "a report is never written over a patient file"},
+      {Quoted(Patient) + " -o " + Quoted(symlink), "\"" + symlink + "\" is, or leads to, a patient file"},
+      {Quoted(Patient) + " -o " + Quoted(Dir.File("NEW.Vrn")), "a report is never written over a patient file"},
       {Quoted(Patient) + " -o " + Quoted(fifo), "not a regular file"},
       {Quoted(Patient) + " --compare " + Quoted(samePatient) + " -o " + Quoted(Dir.File("out.pdf")),
        "The file you attempted to import was the current subject's file."},
@@ -275,6 +279,7 @@ TEST_F(ReportCliTest, RefusesAnOutputThatWouldReplaceAPatientFileOrNeverBeWritte
   EXPECT_EQ(ReadBytes(First), firstBytes);
   EXPECT_EQ(ReadBytes(oldPatient), test::RecordBytes(test::FullRecord()));
   EXPECT_FALSE(std::filesystem::exists(Dir.File("out.pdf")));
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("NEW.Vrn")));
   // The same file under another letter case is another patient's, as Import takes it.
   const std::string otherCase = MakeFile("m\xc3\xbcller.VRN", test::FullRecord());
   EXPECT_EQ(

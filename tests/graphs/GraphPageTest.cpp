@@ -153,11 +153,28 @@ TEST_F(GraphPageTest, TheCurrentFileIsRefusedUnderItsOwnPathOnly) {
   EXPECT_EQ(ComparisonStore.ImportCount, 1);
 }
 
-TEST_F(GraphPageTest, AShortFileBringsZerosAndAnUnreadableOneChangesNothing) {
+// A file of another size than a patient file's is imported only if the user
+// says so; a short one then brings zeros for what it lacks.
+TEST_F(GraphPageTest, AFileOfAnotherSizeIsImportedOnlyIfTheUserSaysSo) {
   Import(WriteFile("FULL.VRN", Answered("GGGGGGGGGGGGGGG")));
+  EXPECT_EQ(Dialogs->Asked.size(), 1u);  // the file dialog alone
   TClientRecord record = Answered("GGGGGGGGGGGGGGG");
   WriteTextField(record.TestDate, "01/02/2023");
+  test::WriteBytes(Dir.File("report.pdf"), "%PDF-1.4\n" + std::string(26000, 'x'));
   test::WriteBytes(Dir.File("short.vrn"), test::RecordBytes(record).substr(0, 200));
+  for (const char* file : {"report.pdf", "short.vrn"}) {
+    Dialogs->Asked.clear();
+    Dialogs->MessageAnswers.push_back(TModalResult::No);
+    Import(QString::fromStdString(Dir.File(file)));
+    ASSERT_EQ(Dialogs->Asked.size(), 2u) << file;
+    EXPECT_EQ(Dialogs->Asked[1].Type, TMsgDlgType::Confirmation);
+    EXPECT_EQ(Dialogs->Asked[1].Buttons, mbYes | mbNo);
+    EXPECT_TRUE(Dialogs->Asked[1].Text.contains(QString::fromStdString(Dir.File(file))));
+    EXPECT_TRUE(Dialogs->Asked[1].Text.contains("a patient file is 776 bytes"));
+    EXPECT_EQ(ComparisonStore.ImportCount, 1) << file;
+  }
+  EXPECT_TRUE(Dialogs->Asked[1].Text.contains("is 200 bytes long"));
+  Dialogs->MessageAnswers.push_back(TModalResult::Yes);
   Import(QString::fromStdString(Dir.File("short.vrn")));
   ASSERT_EQ(ComparisonStore.ImportCount, 2);
   const TComparisonSummary& summary = ComparisonStore.Slots[1];

@@ -28,7 +28,7 @@ TEST(PrintSpoolerTest, APrintServiceThatCannotBeReachedIsSaidInPlainWords) {
   unsetenv("CUPS_SERVER");
   // Loaded and used: the failure is the service's, not the library's.
   EXPECT_NE(dlopen("libcups.so.2", RTLD_NOW | RTLD_NOLOAD), nullptr);
-  EXPECT_EQ(message.rfind("the print service cannot be reached", 0), 0u) << message;
+  EXPECT_EQ(message.rfind("the print service (CUPS) is not running on this computer (", 0), 0u) << message;
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
 #include "tests/support/PrivateCups.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 
 namespace vorn {
@@ -114,6 +115,43 @@ TEST_F(CupsPrintTest, AQueueThatRejectsJobsIsReportedAndGetsNothing) {
   EXPECT_EQ(Cups.JobCount(), 0);
 }
 
+// A stopped printer takes the job and keeps it: the user is told so, with
+// the reason the printer was stopped for.
+TEST_F(CupsPrintTest, AStoppedPrinterIsToldWithItsReasonAndKeepsTheJob) {
+  test::ScriptedDialogsScope dialogs;
+  ASSERT_EQ(Cups.Run("cupsdisable -r jammed vorn"), 0);
+  auto printer = PrinterFor("vorn");
+  dialogs->MessageAnswers.push_back(TModalResult::Ok);
+  EXPECT_EQ(PrintError(*printer), "");
+  ASSERT_EQ(dialogs->Asked.size(), 1u);
+  EXPECT_EQ(dialogs->Asked[0].Type, TMsgDlgType::Warning);
+  EXPECT_EQ(dialogs->Asked[0].Text,
+            "The printer \"vorn\" is stopped (jammed). The report waits in its queue and prints when the printer is "
+            "started again.");
+  EXPECT_EQ(Cups.JobCount(), 1);
+  EXPECT_TRUE(Cups.OutputFiles().empty());
+}
+
+// A queue that refuses the third of five copies: the two that went are said.
+TEST_F(CupsPrintTest, AFailurePartWayThroughTheCopiesSaysHowManyWent) {
+  Cups.Stop();
+  Cups.ExtraConfiguration = "MaxJobsPerPrinter 2\n";  // jobs waiting on a stopped queue count
+  ASSERT_TRUE(Cups.Start());
+  ASSERT_TRUE(Cups.AddPdfQueue("vorn"));
+  ASSERT_EQ(Cups.Run("cupsdisable vorn"), 0);
+  test::ScriptedDialogsScope dialogs;
+  auto printer = PrinterFor("vorn");
+  printer->setCopyCount(5);
+  const std::string error = PrintError(*printer);
+  EXPECT_EQ(error.rfind("Only 2 of the 5 copies went to the printer; the others were not printed: the printer "
+                        "\"vorn\" ",
+                        0),
+            0u)
+      << error;
+  EXPECT_EQ(Cups.JobCount(), 2);
+  EXPECT_TRUE(dialogs->Asked.empty());
+}
+
 TEST_F(CupsPrintTest, APrinterRemovedAfterTheDialogIsReported) {
   auto printer = PrinterFor("vorn");
   ASSERT_EQ(Cups.Run("lpadmin -x vorn"), 0);
@@ -124,7 +162,9 @@ TEST_F(CupsPrintTest, AStoppedPrintServiceIsReportedAndNothingArrives) {
   auto printer = PrinterFor("vorn");
   Cups.Stop();
   const std::string error = PrintError(*printer);
-  EXPECT_EQ(error.rfind("The report was not printed: the print service cannot be reached (", 0), 0u) << error;
+  EXPECT_EQ(error.rfind("The report was not printed: the print service (CUPS) is not running on this computer (", 0),
+            0u)
+      << error;
   EXPECT_TRUE(Cups.OutputFiles().empty());
 }
 
@@ -147,6 +187,38 @@ TEST_F(CupsPrintTest, ThePageStartsAtThePrintersOwnCorner) {
   EXPECT_NEAR(word("NAME:").first, 18 + 559 * 0.05, 1.0);
   EXPECT_NEAR(word("TEST").first, 18 + 559 * 0.7, 1.0);
   EXPECT_NEAR(word("NAME:").second, 36 + 770 * 0.14, 2.0);
+}
+
+// Letter is 612 x 792 points; an inkjet-like queue prints from 36 points in
+// at the sides and 72 at the top and bottom of the upright sheet. Turned, the
+// page's margins are 72 at the sides and 36 at the top and bottom, so its
+// printable area is 648 x 540, and the page starts at its corner.
+TEST_F(CupsPrintTest, ALandscapePageStartsAtTheTurnedCornerOfThePrintableArea) {
+  ASSERT_TRUE(Cups.AddPdfQueue("inkjet", "", "36 72 576 720"));
+  struct Case {
+    QPageLayout::Orientation Orientation;
+    double Left, Top, Width, Height;
+  };
+  for (const Case& c :
+       {Case{QPageLayout::Landscape, 72, 36, 648, 540}, Case{QPageLayout::Portrait, 36, 72, 540, 648}}) {
+    SCOPED_TRACE(c.Orientation == QPageLayout::Landscape ? "landscape" : "portrait");
+    auto printer = PrinterFor("inkjet");
+    printer->setPageSize(QPageSize(QPageSize::Letter));
+    printer->setPageOrientation(c.Orientation);
+    const std::size_t before = Cups.SentDocuments().size();
+    ASSERT_EQ(PrintError(*printer), "");
+    ASSERT_TRUE(Cups.WaitForOutputs(before + 1, 60s));
+    const std::string boxes = Tool("pdftotext -bbox '" + Cups.SentDocuments().at(before) + "' -");
+    auto word = [&boxes](const std::string& text) {
+      std::smatch m;
+      const std::regex box("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>" + text + "<");
+      EXPECT_TRUE(std::regex_search(boxes, m, box)) << text;
+      return std::pair<double, double>{m.empty() ? -1 : std::stod(m[1]), m.empty() ? -1 : std::stod(m[2])};
+    };
+    EXPECT_NEAR(word("NAME:").first, c.Left + c.Width * 0.05, 1.0);
+    EXPECT_NEAR(word("TEST").first, c.Left + c.Width * 0.7, 1.0);
+    EXPECT_NEAR(word("NAME:").second, c.Top + c.Height * 0.14, 2.0);
+  }
 }
 
 }  // namespace

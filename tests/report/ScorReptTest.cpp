@@ -421,6 +421,40 @@ TEST_F(ReportTest, PreviewShowsTheOnePageOfTheReport) {
   EXPECT_EQ(pages, 1);
 }
 
+// Rows of the picture crossed by a dark line at least `length` pixels long.
+int RowsWithLongLines(const QImage& image, int length) {
+  int rows = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    int run = 0, longest = 0;
+    for (int x = 0; x < image.width(); ++x) {
+      run = qGray(image.pixel(x, y)) < 110 ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    rows += longest >= length;
+  }
+  return rows;
+}
+
+// The thin lines of the page (the table's rules, the charts' frames, the
+// hearing-aid block's box) are in the preview at every zoom, as on paper.
+TEST_F(ReportTest, PreviewShowsTheThinLinesOfThePage) {
+  fmPrintReport = &Report;
+  ComparisonStore.Take(SummaryOf("OTHER.VRN", ClientRecord));
+  std::vector<int> lines;
+  WithPreview([&lines](QDialog& preview) {
+    auto* pages = preview.findChild<QPrintPreviewWidget*>();
+    for (double zoom : {0.5, 1.0}) {
+      pages->setZoomFactor(zoom);
+      QApplication::processEvents();
+      const QImage shown = pages->grab().toImage();
+      lines.push_back(RowsWithLongLines(shown, Trunc(shown.width() * 0.15)));
+    }
+  });
+  fmPrintReport = nullptr;
+  ASSERT_EQ(lines.size(), 2u);
+  for (int rows : lines) EXPECT_GE(rows, 8) << "rows with a long thin line";
+}
+
 TEST_F(ReportTest, PreviewPrintsAsThePrintCommandDoes) {
   test::ScriptedDialogsScope dialogs;
   test::TempDir dir;

@@ -94,7 +94,8 @@ void PrivateCups::WriteConfiguration() const {
                                          "\nBrowsing Off\nBrowseLocalProtocols none\nDefaultAuthType None\n"
                                          "WebInterface No\n<Location />\n  Order allow,deny\n  Allow all\n"
                                          "</Location>\n<Policy default>\n  <Limit All>\n    Order deny,allow\n"
-                                         "  </Limit>\n</Policy>\n");
+                                         "  </Limit>\n</Policy>\n" +
+                                         ExtraConfiguration);
   WriteText(Path("root/cups-files.conf"),
             "ServerRoot /etc/cups\nRequestRoot " + Path("spool") + "\nTempDir " + Path("spool/tmp") + "\nCacheDir " +
                 Path("cache") + "\nStateDir " + Path("state") +
@@ -163,12 +164,17 @@ int PrivateCups::Run(const std::string& command) const {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool PrivateCups::AddPdfQueue(const std::string& name, const std::string& imageableA4) {
+bool PrivateCups::AddPdfQueue(const std::string& name, const std::string& imageableA4,
+                              const std::string& imageableLetter) {
   std::string ppd = ReadBytes(CupsPdfPpd);
-  if (!imageableA4.empty()) {
-    ppd = std::regex_replace(ppd, std::regex(R"(\*ImageableArea A4/A4: "[^"]*")"),
-                             "*ImageableArea A4/A4: \"" + imageableA4 + "\"");
-  }
+  const auto setArea = [&ppd](const std::string& paper, const std::string& area) {
+    if (area.empty()) return;
+    ppd = std::regex_replace(ppd, std::regex("\\*ImageableArea " + paper + ": \"[^\"]*\""),
+                             "*ImageableArea " + paper + ": \"" + area + "\"");
+  };
+  setArea("A4/A4", imageableA4);
+  setArea("Letter/US Letter", imageableLetter);
+  setArea("AnsiA/ANSI A", imageableLetter);  // the same sheet, which Qt may choose for Letter
   const std::string ppdFile = Path(name + ".ppd");
   WriteBytes(ppdFile, ppd);
   const bool added = Run("lpadmin -p '" + name + "' -E -v cups-pdf:/ -P '" + ppdFile + "'") == 0;

@@ -31,9 +31,11 @@ class PrivateCups {
   // Ends cupsd by its own process id and waits for it.
   void Stop();
 
-  // Adds a cups-pdf queue that accepts jobs. `imageableA4`, when given, is
-  // the printable area of A4 in points as a PPD gives it ("18 36 577 806").
-  bool AddPdfQueue(const std::string& name, const std::string& imageableA4 = "");
+  // Adds a cups-pdf queue that accepts jobs. `imageableA4` and
+  // `imageableLetter`, when given, are the printable areas of A4 and Letter
+  // in points as a PPD gives them ("18 36 577 806").
+  bool AddPdfQueue(const std::string& name, const std::string& imageableA4 = "",
+                   const std::string& imageableLetter = "");
   // Runs a shell command against this print service; its exit code.
   int Run(const std::string& command) const;
 
@@ -48,6 +50,9 @@ class PrivateCups {
   int JobCount() const;
 
   const std::string& Folder() const { return Root; }
+
+  // Lines added to cupsd.conf at the next Start ("MaxJobsPerPrinter 1").
+  std::string ExtraConfiguration;
 
  private:
   std::string Path(const std::string& name) const { return Root + "/" + name; }
