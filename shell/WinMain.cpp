@@ -610,6 +610,45 @@ void TfmWinMain::SetCurrentFile(const QString& path) {
   CurrentFilePath = path;
   CurrentFileName = FileNamePart(path);
   CurrentFileReadAsRecord = true;
+  CurrentFileOnDisk.reset();
+  CurrentFileMark.Release();
+}
+
+// The current file as it now is on disk, just read or written here.
+void TfmWinMain::RememberDiskState() {
+  const std::string local = LocalPath(CurrentFilePath);
+  CurrentFileOnDisk = ReadDiskState(local);
+  CurrentFileMark.Hold(local);
+}
+
+// Two workstations that opened the same file would each save over the
+// other's changes without a word: the file is looked at again before Save
+// writes, and the user chooses. Yes: write it (also when it is unchanged);
+// No: save under another name; Cancel: write nothing.
+TModalResult TfmWinMain::AskIfChangedOnDisk() {
+  if (!CurrentFileOnDisk || !ChangedOnDisk(*CurrentFileOnDisk, ReadDiskState(LocalPath(CurrentFilePath))))
+    return TModalResult::Yes;
+  const TModalResult answer = TheDialogs().MessageDlg(
+      QString("The patient file \"%1\" was changed on disk after it was opened here, by another workstation or "
+              "program. Saving now would replace those changes with yours.\n\n"
+              "Yes: replace the file with your version.\n"
+              "No: save your version under another name.\n"
+              "Cancel: save nothing; your changes stay in the window.")
+          .arg(QString::fromStdString(FullPathForMessage(LocalPath(CurrentFilePath)))),
+      TMsgDlgType::Warning, mbYes | mbNo | mbCancel);
+  return answer == TModalResult::Yes || answer == TModalResult::No ? answer : TModalResult::Cancel;
+}
+
+// Another running copy (this user's on another workstation, or a
+// colleague's) has the file open: the user hears of it before opening it.
+bool TfmWinMain::ConfirmOpenFileHeldElsewhere(const QString& path) {
+  if (!CurrentFileMark.HeldElsewhere(LocalPath(path))) return true;
+  return TheDialogs().MessageDlg(
+             QString("The patient file \"%1\" is open in another copy of VORN, on this or another workstation. "
+                     "If both save it, the one who saves last replaces the other's changes (VORN warns before "
+                     "it does).\n\nOpen it anyway?")
+                 .arg(QString::fromStdString(FullPathForMessage(LocalPath(path)))),
+             TMsgDlgType::Confirmation, mbYes | mbNo) == TModalResult::Yes;
 }
 
 void TfmWinMain::NewFile() {
@@ -629,6 +668,7 @@ void TfmWinMain::NewFile() {
 // not written as a record; it is opened only if the user says so, and is then
 // never written over by Save.
 bool TfmWinMain::ReadPatientFileChecked(const QString& path) {
+  if (!ConfirmOpenFileHeldElsewhere(path)) return false;
   TClientRecord incoming = ClientRecord;
   std::uintmax_t size = 0;
   ReadRecordFile(LocalPath(path), incoming, &size);
@@ -648,6 +688,7 @@ bool TfmWinMain::ReadPatientFileChecked(const QString& path) {
     return false;
   SetCurrentFile(path);
   CurrentFileReadAsRecord = size == ClientRecordSize;
+  RememberDiskState();
   HideOtherPages();  // their hide handlers store into the record that is replaced next
   ClientRecord = incoming;
   return true;
@@ -698,6 +739,8 @@ bool TfmWinMain::WritePatientFile() {
   ScoreClientRecord();
   try {
     TSaveWarnings warnings = WriteClientFile(LocalPath(CurrentFilePath));
+    RememberDiskState();
+    qCInfo(lcWindow).noquote() << "saved:" << CurrentFilePath;
     if (!warnings.empty()) ReportSaveWarnings(warnings);
     return true;
   } catch (const EFileError& error) {
@@ -713,6 +756,9 @@ bool TfmWinMain::WritePatientFile() {
 
 bool TfmWinMain::SaveFile(bool saveAs) {
   if (!CurrentFilePath.isEmpty() && !saveAs && CurrentFileReadAsRecord) {
+    const TModalResult changed = AskIfChangedOnDisk();
+    if (changed == TModalResult::No) return SaveFile(true);
+    if (changed != TModalResult::Yes) return false;
     StoreVisiblePage();
     if (!WritePatientFile()) return false;
   } else {

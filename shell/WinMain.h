@@ -12,6 +12,8 @@
 #include <array>
 #include <optional>
 
+#include "core/DiskState.h"
+#include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
 
 class QAction;
@@ -111,6 +113,9 @@ class TfmWinMain : public QMainWindow {
   void ReadSettingsOrReport();
   void ReadChosenFile(const QString& path);
   bool WritePatientFile();
+  TModalResult AskIfChangedOnDisk();
+  bool ConfirmOpenFileHeldElsewhere(const QString& path);
+  void RememberDiskState();
   static bool IsDropEvent(const QEvent* event);
   static std::optional<QString> DroppedPatientFile(const QMimeData* data);
   bool FileDropEvent(QDropEvent* event);
@@ -150,6 +155,11 @@ class TfmWinMain : public QMainWindow {
   // False while the current file is one that was not a patient file's size:
   // Save then asks for a name rather than write a record over it.
   bool CurrentFileReadAsRecord = true;
+  // The current file as it was on disk when it was read or last saved, so
+  // that a Save sees another workstation's save in between; and the mark that
+  // tells other copies the file is open here.
+  std::optional<TDiskState> CurrentFileOnDisk;
+  TOpenFileMark CurrentFileMark;
   // Whether the settings file was read whole at start-up, and so may be written back.
   bool SettingsRead = false;
   // The window manager's frame that the window's size last allowed for.

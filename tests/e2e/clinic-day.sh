@@ -24,7 +24,6 @@ for tool in "${tools[@]}"; do
 done
 
 work="$(mktemp -d)"
-display=""
 cleanup() {
   [ -n "${vorn_pid:-}" ] && kill "$vorn_pid" 2>/dev/null || true
   [ -n "${wm_pid:-}" ] && kill "$wm_pid" 2>/dev/null || true
@@ -37,17 +36,14 @@ fail() {
   exit 1
 }
 
-# Xvfb takes a free display itself and names it, so that parallel runs cannot collide.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=":$(tr -d '[:space:]' <"$work/display")"
-{ [ "$display" != ":" ] && kill -0 "$xvfb_pid" 2>/dev/null; } || { echo "SKIPPED: Xvfb cannot run: $(cat "$work/xvfb.log")"; exit 0; }
+# shellcheck source=tests/e2e/x11-session.sh
+source "$(dirname "${BASH_SOURCE[0]}")/x11-session.sh"
+start_xvfb 1280x1024
 mkdir -m 700 "$work/runtime" "$work/home"
 # VORN says what its window does (a page shown, the lock, a close refused):
 # the signs this script waits for instead of waiting a fixed time.
 export QT_LOGGING_RULES="vorn.window.info=true"
-export DISPLAY="$display" XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
   XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
 unset QT_QPA_PLATFORM
 
@@ -67,30 +63,6 @@ XML
   xprop -root _NET_WORKAREA | grep -q = || { echo "SKIPPED: openbox cannot run: $(cat "$work/openbox.log")"; exit 0; }
 fi
 
-# The work area as x y width height: the window manager's, or the whole screen.
-# The visible window of PID whose title is exactly NAME, once it is there. A
-# search by title alone has been seen to hand back another window of the same
-# program, so each one found is checked again by its title.
-find_window() { # pid name
-  local deadline=$((SECONDS + 60)) id
-  while [ "$SECONDS" -lt "$deadline" ]; do
-    for id in $(xdotool search --onlyvisible --pid "$1" --name "$2" 2>/dev/null); do
-      [ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$2" ] && { echo "$id"; return 0; }
-    done
-    sleep 0.1
-  done
-  return 1
-}
-
-# Waits until the splash has gone: shown 1.5 s at the most once the main window is up.
-wait_for_splash_to_go() {
-  local deadline=$((SECONDS + 30))
-  while xdotool search --onlyvisible --name '^Splash Screen$' >/dev/null 2>&1; do
-    [ "$SECONDS" -lt "$deadline" ] || fail "splash still showing"
-    sleep 0.1
-  done
-}
-
 # What VORN has said of its window so far, as a number of lines; and waiting
 # for a message that matches PATTERN after that mark.
 log_mark() { wc -l <"$work/vorn.log"; }
@@ -102,6 +74,7 @@ wait_for_log() { # mark pattern what
   done
 }
 
+# The work area as x y width height: the window manager's, or the whole screen.
 work_area() {
   if [ -n "$wm" ]; then
     xprop -root _NET_WORKAREA | sed 's/.*= //; s/,//g' | cut -d' ' -f1-4
