@@ -3,6 +3,8 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 
+#include <QPrintEngine>
+#include <QPrinter>
 #include <algorithm>
 
 namespace vorn {
@@ -210,7 +212,40 @@ class TJob {
   bool Done = false;
 };
 
+// The options that the print dialog's printer properties chose, as Qt's
+// CUPS support keeps them on the printer: name and value in turn.
+const auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
+
+void SetOption(TJobOptions& options, const std::string& name, const std::string& value) {
+  auto same = [&name](const auto& option) { return option.first == name; };
+  options.erase(std::remove_if(options.begin(), options.end(), same), options.end());
+  options.emplace_back(name, value);
+}
+
 }  // namespace
+
+TJobOptions PrintJobOptions(QPrinter& printer) {
+  TJobOptions options;
+  const QStringList chosen = printer.printEngine()->property(CupsOptionsKey).toStringList();
+  for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
+    SetOption(options, chosen[i].toStdString(), chosen[i + 1].toStdString());
+  SetOption(options, "media", printer.pageLayout().pageSize().key().toStdString());
+  switch (printer.duplex()) {
+    case QPrinter::DuplexLongSide:
+      SetOption(options, "sides", "two-sided-long-edge");
+      break;
+    case QPrinter::DuplexShortSide:
+      SetOption(options, "sides", "two-sided-short-edge");
+      break;
+    default:
+      break;
+  }
+  // The copies are separate jobs, each drawn afresh; the page is already laid
+  // out at the printer's corner and must not be scaled again.
+  SetOption(options, "copies", "1");
+  SetOption(options, "print-scaling", "none");
+  return options;
+}
 
 std::string SubmitPdfJob(const QString& printer, const QByteArray& pdf, const TJobOptions& options) {
   if (printer.isEmpty()) throw EPrintError("no printer is set up.");

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPrinter>
 #include <QString>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,13 @@ class EPrintError : public std::runtime_error {
 };
 
 using TJobOptions = std::vector<std::pair<std::string, std::string>>;
+
+// The options of a job for `printer`: those its print dialog's printer
+// properties chose (kept by Qt's CUPS support under a private key of its
+// print engine), the page size and duplex of its page layout, and one copy
+// unscaled: each copy is a job of its own, already laid out at the corner of
+// the printable area.
+TJobOptions PrintJobOptions(QPrinter& printer);
 
 // Sends `pdf` to `printer` as one job without a title of its own. Returns
 // what the user should know of the job once the queue has it ("" when

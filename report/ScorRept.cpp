@@ -9,7 +9,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrintEngine>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QToolBar>
@@ -92,39 +91,6 @@ bool PrintsToPdfFile(const QPrinter& printer) {
   return printer.outputFormat() == QPrinter::PdfFormat;
 }
 
-// The options that the print dialog's printer properties chose, as Qt's
-// CUPS support keeps them on the printer: name and value in turn.
-const auto CupsOptionsKey = QPrintEngine::PrintEnginePropertyKey(0xfe00);
-
-void SetOption(TJobOptions& options, const std::string& name, const std::string& value) {
-  auto same = [&name](const auto& option) { return option.first == name; };
-  options.erase(std::remove_if(options.begin(), options.end(), same), options.end());
-  options.emplace_back(name, value);
-}
-
-TJobOptions JobOptions(QPrinter& printer) {
-  TJobOptions options;
-  const QStringList chosen = printer.printEngine()->property(CupsOptionsKey).toStringList();
-  for (qsizetype i = 0; i + 1 < chosen.size(); i += 2)
-    SetOption(options, chosen[i].toStdString(), chosen[i + 1].toStdString());
-  SetOption(options, "media", printer.pageLayout().pageSize().key().toStdString());
-  switch (printer.duplex()) {
-    case QPrinter::DuplexLongSide:
-      SetOption(options, "sides", "two-sided-long-edge");
-      break;
-    case QPrinter::DuplexShortSide:
-      SetOption(options, "sides", "two-sided-short-edge");
-      break;
-    default:
-      break;
-  }
-  // The copies are separate jobs, each drawn afresh; the page is already laid
-  // out at the printer's corner and must not be scaled again.
-  SetOption(options, "copies", "1");
-  SetOption(options, "print-scaling", "none");
-  return options;
-}
-
 // The document of a print job: `pages` pages on `layout`, measured and drawn
 // at the printer's resolution, as a PDF made fresh for this job alone, so
 // that no state of an earlier job carries over.
@@ -201,7 +167,7 @@ std::string PrintPages(QPrinter& printer, int pages, const TDrawPage& draw) {
     return {};
   }
   try {
-    return SubmitPdfJob(printer.printerName(), pdf, JobOptions(printer));
+    return SubmitPdfJob(printer.printerName(), pdf, PrintJobOptions(printer));
   } catch (const EPrintError& error) {
     throw EReportNotPrinted(error.what());
   }

@@ -37,7 +37,7 @@
 #include "platform/Beep.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
-#include "platform/ProfileFile.h"
+#include "core/ProfileFile.h"
 #include "platform/WorkArea.h"
 #include "report/ScorRept.h"
 #include "shell/About.h"

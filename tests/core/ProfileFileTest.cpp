@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "core/FileError.h"
-#include "platform/ProfileFile.h"
+#include "core/ProfileFile.h"
 #include "tests/support/TempDir.h"
 
 namespace vorn {
