@@ -37,11 +37,12 @@
 #include "platform/Beep.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
-#include "core/ProfileFile.h"
 #include "platform/WorkArea.h"
 #include "report/ScorRept.h"
 #include "shell/About.h"
+#include "shell/FileDrops.h"
 #include "shell/Forms.h"
+#include "shell/Settings.h"
 
 namespace vorn {
 
@@ -59,7 +60,6 @@ constexpr int ToolButtonWidth = 25;
 constexpr int ToolButtonHeight = 24;
 constexpr int ToolBarHeight = 33;
 
-const QString SettingsFileName = QStringLiteral("VORN2.INI");
 const QString PatientFileFilter = QStringLiteral("VORN Files (*.VRN) (*.[Vv][Rr][Nn])");
 
 // The tool bar's etched edges at top and bottom.
@@ -123,7 +123,9 @@ TfmWinMain::TfmWinMain() {
   CreateStatusBar();
   SetModifiedReceiver(this);
   qApp->installEventFilter(this);  // the window previews every key, as the lock needs
-  setAcceptDrops(true);            // patient files dropped anywhere on the window
+  new TPatientFileDrops(
+      this, [this] { return ShellLocked; },
+      [this](const QString& path) { Guarded([this, &path] { OpenPatientFile(path); }); });
   // A desktop logout asks about unsaved changes, whatever the lock.
   connect(
       qApp, &QGuiApplication::commitDataRequest, this,
@@ -444,8 +446,6 @@ void TfmWinMain::ShowModified() {
 // meant for. A key that a control leaves unhandled travels on to its parent as
 // the same event; that second look is skipped, so each press counts once.
 bool TfmWinMain::eventFilter(QObject* watched, QEvent* event) {
-  if (IsDropEvent(event) && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)
-    return FileDropEvent(static_cast<QDropEvent*>(event));
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     bool propagated = event == PreviewedKey && PreviewedReceiver && PreviewedReceiver->parentWidget() == widget;
@@ -537,36 +537,6 @@ void TfmWinMain::OpenHandedOverFile(const QByteArray& filePath) {
   }
   qCInfo(lcWindow).noquote() << "file handed over:" << path;
   OpenPatientFile(path);
-}
-
-// --- Files dropped on the window ---------------------------------------------------
-
-bool TfmWinMain::IsDropEvent(const QEvent* event) {
-  QEvent::Type type = event->type();
-  return type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop;
-}
-
-// The one patient file that a drop carries, or nothing.
-std::optional<QString> TfmWinMain::DroppedPatientFile(const QMimeData* data) {
-  if (!data || !data->hasUrls() || data->urls().size() != 1) return std::nullopt;
-  QUrl url = data->urls().front();
-  if (!url.isLocalFile() || !url.toLocalFile().endsWith(".VRN", Qt::CaseInsensitive)) return std::nullopt;
-  return url.toLocalFile();
-}
-
-// A patient file dropped anywhere on the window opens as Load does; while the
-// lock is on, the window takes none. Other drops go to the control below.
-bool TfmWinMain::FileDropEvent(QDropEvent* event) {
-  std::optional<QString> path = DroppedPatientFile(event->mimeData());
-  if (!path) return false;
-  if (ShellLocked) {
-    event->ignore();
-    return true;
-  }
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-  if (event->type() == QEvent::Drop) Guarded([this, &path] { OpenPatientFile(*path); });
-  return true;
 }
 
 // --- File commands ---------------------------------------------------------------
@@ -903,11 +873,7 @@ void TfmWinMain::EndOnSignal() {
 // A settings file that cannot be written is reported, and the program still ends.
 void TfmWinMain::FormClose() {
   if (!SettingsRead) return;  // never write back a file that was not read whole
-  Guarded([this] { WriteSettings(); });
-}
-
-QString TfmWinMain::SettingsFilePath() const {
-  return StartupPath + SettingsFileName;
+  Guarded([] { WriteDataPathSetting(DataPath); });
 }
 
 // A settings file that cannot be read is reported once; start-up then goes on
@@ -915,34 +881,13 @@ QString TfmWinMain::SettingsFilePath() const {
 void TfmWinMain::ReadSettingsOrReport() {
   SettingsRead = false;
   try {
-    ReadSettings();
+    DataPath = ReadDataPathSetting();
     SettingsRead = true;
   } catch (const std::exception& error) {
     DataPath = StartupPath;
     TheDialogs().ShowException(QString::fromLocal8Bit(error.what()) +
                                "\n\nVORN goes on without its settings and will not change this file.");
   }
-}
-
-void TfmWinMain::ReadSettings() {
-  TProfileFile settings(LocalPath(SettingsFilePath()));
-  std::optional<std::string> value = settings.ReadString("Information", "DataPath");
-  if (!value) {
-    DataPath = StartupPath;
-    return;
-  }
-  // A Windows machine wrote Windows-1252; a folder name outside that code page
-  // was written here as UTF-8 (see WriteSettings).
-  DataPath = QString::fromStdString(IsValidUtf8(*value) ? *value : Cp1252ToUtf8(*value));
-}
-
-void TfmWinMain::WriteSettings() {
-  TProfileFile settings(LocalPath(SettingsFilePath()));
-  // A folder name outside Windows-1252 is kept as UTF-8 rather than lost.
-  // Pure ASCII, the usual case, is the same in both.
-  std::string utf8 = DataPath.toStdString();
-  settings.WriteString("Information", "DataPath", Utf8ToCp1252(utf8).value_or(utf8));
-  settings.Save();
 }
 
 // --- Print and about -------------------------------------------------------------

@@ -65,9 +65,6 @@ class TfmWinMain : public QMainWindow {
   // when the logout must stop.
   bool CommitData();
   TSaveAnswer AskSaveChanges();
-  void ReadSettings();
-  void WriteSettings();
-  QString SettingsFilePath() const;
 
   // The unsaved record in the user's own data folder (never the shared
   // patient folder): written every RecoveryTimer interval while the record is
@@ -116,9 +113,6 @@ class TfmWinMain : public QMainWindow {
   TModalResult AskIfChangedOnDisk();
   bool ConfirmOpenFileHeldElsewhere(const QString& path);
   void RememberDiskState();
-  static bool IsDropEvent(const QEvent* event);
-  static std::optional<QString> DroppedPatientFile(const QMimeData* data);
-  bool FileDropEvent(QDropEvent* event);
 
   static std::array<TPageForm*, 4> Pages();
   void SwitchToPage(TPageForm* page, QToolButton* button);

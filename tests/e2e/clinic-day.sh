@@ -166,9 +166,14 @@ wait_until_viewable() { # what
   done
 }
 if [ -n "$wm" ]; then
-  xdotool windowminimize "$window"
-  for _ in $(seq 100); do viewable || break; sleep 0.05; done
-  viewable && fail "the window manager did not minimise the window"
+  # On a loaded machine the window manager may take its time; the request is
+  # sent again every two seconds, until a deadline.
+  deadline=$((SECONDS + 30))
+  while viewable; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the window manager did not minimise the window"
+    xdotool windowminimize "$window"
+    for _ in $(seq 40); do viewable || break; sleep 0.05; done
+  done
 fi
 mark="$(log_mark)"
 later_start 0

@@ -36,6 +36,7 @@
 #include "platform/WorkArea.h"
 #include "shell/About.h"
 #include "shell/Forms.h"
+#include "shell/Settings.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -393,7 +394,7 @@ TEST_F(ShellTest, ADifferentStartFolderHasItsOwnSettings) {
   Start();
   EXPECT_EQ(StartupPath, Path("other/"));
   EXPECT_EQ(DataPath, "/elsewhere/");
-  EXPECT_EQ(fmWinMain->SettingsFilePath(), Path("other/VORN2.INI"));
+  EXPECT_EQ(SettingsFilePath(), Path("other/VORN2.INI"));
 }
 
 // The file named on the command line opens as Load opens it; one that cannot be

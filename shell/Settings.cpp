@@ -1,0 +1,34 @@
+#include "shell/Settings.h"
+
+#include <optional>
+#include <string>
+
+#include "app/AppState.h"
+#include "core/ProfileFile.h"
+#include "core/TextFields.h"
+
+namespace vorn {
+
+QString SettingsFilePath() {
+  return StartupPath + QStringLiteral("VORN2.INI");
+}
+
+QString ReadDataPathSetting() {
+  const TProfileFile settings(LocalPath(SettingsFilePath()));
+  const std::optional<std::string> value = settings.ReadString("Information", "DataPath");
+  if (!value) return StartupPath;
+  // A Windows machine wrote Windows-1252; a folder name outside that code page
+  // was written here as UTF-8 (see WriteDataPathSetting).
+  return QString::fromStdString(IsValidUtf8(*value) ? *value : Cp1252ToUtf8(*value));
+}
+
+void WriteDataPathSetting(const QString& dataPath) {
+  TProfileFile settings(LocalPath(SettingsFilePath()));
+  // A folder name outside Windows-1252 is kept as UTF-8 rather than lost.
+  // Pure ASCII, the usual case, is the same in both.
+  const std::string utf8 = dataPath.toStdString();
+  settings.WriteString("Information", "DataPath", Utf8ToCp1252(utf8).value_or(utf8));
+  settings.Save();
+}
+
+}  // namespace vorn

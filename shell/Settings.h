@@ -1,0 +1,20 @@
+// The settings file: VORN2.INI in the folder that was current at start, as a
+// Windows profile file whose [Information] DataPath is the folder of the
+// last patient file used, so that the file dialogs open there.
+#pragma once
+
+#include <QString>
+
+namespace vorn {
+
+QString SettingsFilePath();
+
+// The data folder the file names; the start-up folder when it names none.
+// Throws (EFileError) when the file exists but cannot be read.
+QString ReadDataPathSetting();
+
+// Writes the data folder back, every other line of the file kept in its
+// place; throws EFileError when the file cannot be written.
+void WriteDataPathSetting(const QString& dataPath);
+
+}  // namespace vorn
