@@ -29,6 +29,8 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAILED (under Wayland): $*"
+  echo "VORN said: $(cat "$work/vorn.log" 2>/dev/null)"
+  echo "weston said: $(tail -n 20 "$work/weston.log")"
   exit 1
 }
 
@@ -54,8 +56,8 @@ log_has() { grep -q "^vorn\.window: $1" "$work/vorn.log"; }
 wait_for_log() { # pattern what
   local deadline=$((SECONDS + 30))
   until log_has "$1"; do
-    kill -0 "$vorn_pid" 2>/dev/null || fail "VORN ended: $(cat "$work/vorn.log")"
-    [ "$SECONDS" -lt "$deadline" ] || fail "$2 (VORN said: $(cat "$work/vorn.log"))"
+    kill -0 "$vorn_pid" 2>/dev/null || fail "VORN ended"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$2"
     sleep 0.05
   done
 }
@@ -121,8 +123,8 @@ wait "$second_pid" 2>/dev/null || true
 second_pid=""
 
 wait_for_log "splash gone" "the splash did not go"
-kill -0 "$vorn_pid" || fail "VORN ended: $(cat "$work/vorn.log")"
-grep -q -i "protocol error" "$work/vorn.log" && fail "$(cat "$work/vorn.log")"
+kill -0 "$vorn_pid" || fail "VORN ended"
+grep -q -i "protocol error" "$work/vorn.log" && fail "a protocol error"
 kill "$vorn_pid"
 wait "$vorn_pid" 2>/dev/null || true
 vorn_pid=""
