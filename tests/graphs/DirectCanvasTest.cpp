@@ -17,10 +17,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <string>
-#include <vector>
 
 #include "app/AppState.h"
 #include "core/Clock.h"
@@ -64,7 +65,7 @@ struct TViews {
 using TStep = std::function<void(TViews&)>;
 
 // Another patient's file, scored (once the item table is there).
-void Import(TViews&, int slot) {
+void Import(int slot) {
   static const TComparisonSummary others[] = {
       SummaryOf("JONES.VRN", test::AnsweredRecord("Jones", "GGFGGFAGGFGGBGG", 0)),
       SummaryOf("BROWN.VRN", test::AnsweredRecord("Brown", "CCDBC DCCDCC BC", 0)),
@@ -76,7 +77,7 @@ void Import(TViews&, int slot) {
 // What a clinic does between paints of the graph page.
 const std::map<std::string, TStep>& Steps() {
   static const std::map<std::string, TStep> steps = {
-      {"import", [](TViews& v) { Import(v, ComparisonStore.ImportCount); }},
+      {"import", [](TViews&) { Import(ComparisonStore.ImportCount); }},
       {"clear", [](TViews& v) { v.Button("ClearAllButton")->click(); }},
       {"view", [](TViews& v) { v.Button("ViewItemsButton")->click(); }},
       {"resize", [](TViews& v) { v.Resize(v.Area.width() > 2000 ? QSize(1920, 1080) : QSize(3840, 2160)); }},
@@ -98,30 +99,32 @@ const std::map<std::string, TStep>& Steps() {
 
 // In the child: the patient, COMPARISONS files, the view, then each step
 // with a paint after it; then the last state painted once more, directly or
-// with the stored ink, into the named file.
+// with the stored ink (as VORN_CANVAS says), into the named file.
 int PaintInChild(const QString& out) {
+  QtCanvas::SetDrawsDirectlyForTesting(false);
   const QStringList args = qEnvironmentVariable("VORN_TEST_PAINT_STEPS").split(' ', Qt::SkipEmptyParts);
   // width height comparisons view steps...
   TViews views(QSize(args[0].toInt(), args[1].toInt()));
   SetTodayForTesting(CivilDate{2026, 3, 5});
   test::LoadPatientWithThreeComparisons();
   ComparisonStore.Clear();
-  for (int slot = 0; slot < args[2].toInt(); ++slot) Import(views, slot);
+  for (int slot = 0; slot < args[2].toInt(); ++slot) Import(slot);
   if (args[3] == "items") views.Button("ViewItemsButton")->click();
   for (qsizetype i = 4; i < args.size(); ++i) {
     views.Paint();
     Steps().at(args[i].toStdString())(views);
   }
-  QtCanvas::SetDrawsDirectlyForTesting(qEnvironmentVariable("VORN_TEST_PAINT_HOW") == "direct");
+  QtCanvas::SetDrawsDirectlyForTesting(std::nullopt);
   return views.Paint().save(out, "PNG", 0) ? 0 : 1;
 }
 
-QImage PaintInFreshProcess(const std::string& steps, const char* how, const QString& out) {
+QImage PaintInFreshProcess(const std::string& steps, bool direct, const QString& out) {
   QProcess child;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(PaintChildVariable, out);
   env.insert("VORN_TEST_PAINT_STEPS", QString::fromStdString(steps));
-  env.insert("VORN_TEST_PAINT_HOW", how);
+  env.remove("VORN_CANVAS");
+  if (direct) env.insert("VORN_CANVAS", "direct");
   child.setProcessEnvironment(env);
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -152,8 +155,8 @@ TEST_P(DirectCanvasTest, StoredInkPaintsAsDirectDrawing) {
     GTEST_SKIP() << "painted for the parent";
   }
   QTemporaryDir dir;
-  const QImage stored = PaintInFreshProcess(GetParam(), "stored", dir.filePath("stored.png"));
-  const QImage direct = PaintInFreshProcess(GetParam(), "direct", dir.filePath("direct.png"));
+  const QImage stored = PaintInFreshProcess(GetParam(), false, dir.filePath("stored.png"));
+  const QImage direct = PaintInFreshProcess(GetParam(), true, dir.filePath("direct.png"));
   ASSERT_FALSE(stored.isNull());
   ASSERT_FALSE(direct.isNull());
   EXPECT_EQ(DifferingPixels(stored, direct), 0) << GetParam();
@@ -164,7 +167,12 @@ INSTANTIATE_TEST_SUITE_P(GraphViews, DirectCanvasTest,
                                            "3840 2160 3 scores", "1920 1080 1 scores import view import resize answer",
                                            "3840 2160 2 items clear view import smaller record import",
                                            "3840 2160 3 scores view answer view resize import",
-                                           "1920 1080 3 items record view import clear import resize"));
+                                           "1920 1080 3 items record view import clear import resize"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), ' ', '_');
+                           return name;
+                         });
 
 }  // namespace
 }  // namespace vorn
