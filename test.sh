@@ -8,7 +8,7 @@ vorn_build
 ctest --test-dir "$VORN_BUILD" --output-on-failure -j "$(nproc)"
 
 if [ -n "${CI:-}" ] || [ "${VORN_SANITIZE:-0}" = 1 ]; then
-  VORN_PACKAGES+=(clang libclang-rt-14-dev)
+  VORN_PACKAGES+=("${VORN_SANITIZER_PACKAGES[@]}")
   vorn_install_packages
   CXX=clang++ vorn_build "$VORN_ROOT/build-sanitize" -DVORN_SANITIZE=ON -DVORN_BUILD_FUZZERS=ON \
     -DVORN_BUILD_BENCHMARKS=OFF -DVORN_FUZZ_SECONDS="${VORN_FUZZ_SECONDS:-60}"

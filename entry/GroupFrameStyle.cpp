@@ -1,6 +1,7 @@
 #include "entry/GroupFrameStyle.h"
 
 #include <QGroupBox>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QRegion>
 #include <QStyleOption>
@@ -52,6 +53,14 @@ bool DrawsAsImage(const QPainter* painter) {
   return transform.type() <= QTransform::TxTranslate && transform.dx() == std::trunc(transform.dx()) &&
          transform.dy() == std::trunc(transform.dy()) && painter->device()->devicePixelRatio() == 1.0 &&
          painter->compositionMode() == QPainter::CompositionMode_SourceOver && painter->opacity() == 1.0;
+}
+
+// The Fusion style whose translucent frame picture the images repeat: that
+// of Qt 6.4. Later Fusion styles draw the frame otherwise, and are left to
+// draw it themselves.
+bool FramedAsQt64Fusion(const QStyle* style) {
+  static const bool qt64 = QLibraryInfo::version().majorVersion() == 6 && QLibraryInfo::version().minorVersion() == 4;
+  return qt64 && style->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
@@ -106,7 +115,7 @@ void TGroupFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
   // The picture and its blending are the Fusion style's own, which the
   // application uses on every desktop without a theme of its own.
   const bool asImage = element == PE_FrameGroupBox && !option->rect.isEmpty() && DrawsAsImage(painter) &&
-                       baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+                       FramedAsQt64Fusion(baseStyle());
   const TFrameInk* ink = asImage ? FrameFor(option, widget, painter->renderHints()) : nullptr;
   if (!ink) {
     QProxyStyle::drawPrimitive(element, option, painter, widget);

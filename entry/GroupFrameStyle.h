@@ -7,7 +7,8 @@
 // most sizes paint only once; when the size paints again, its frame is drawn
 // into an image of its ink, and what paints from then on is that image's edges
 // and, inside them, the one colour the picture spreads over the middle,
-// blended as the picture would blend it.
+// blended as the picture would blend it. That is the Fusion style of Qt 6.4;
+// with any other style or Qt the style draws every frame itself.
 #pragma once
 
 #include <QImage>

@@ -776,11 +776,24 @@ void QtCanvas::DrawTextOn(QPainter& painter, const TMeasuredFont& font, int x, i
   painter.drawText(x, y + font.Metrics.ascent(), ToQString(text));
 }
 
+namespace {
+std::optional<bool> DirectForTesting;
+}
+
+bool QtCanvas::DrawsDirectly() {
+  static const bool asked = qEnvironmentVariable("VORN_CANVAS") == QLatin1String("direct");
+  return DirectForTesting.value_or(asked);
+}
+
+void QtCanvas::SetDrawsDirectlyForTesting(std::optional<bool> direct) {
+  DirectForTesting = direct;
+}
+
 // On a printer or a preview the text stays text; a scaled painter (a high
 // resolution screen) draws its glyphs at another size.
 bool QtCanvas::DrawsInkImages() const {
   const QPaintEngine* engine = Painter.paintEngine();
-  return engine && engine->type() == QPaintEngine::Raster &&
+  return !DrawsDirectly() && engine && engine->type() == QPaintEngine::Raster &&
          Painter.deviceTransform().type() <= QTransform::TxTranslate &&
          Painter.compositionMode() == QPainter::CompositionMode_SourceOver && Painter.opacity() == 1.0;
 }

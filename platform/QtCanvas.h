@@ -57,6 +57,14 @@ class QtCanvas : public Canvas {
   void TextRectWordBreak(const TRect& rect, std::string_view text) override;
   void TextRectCentredLine(const TRect& rect, std::string_view text) override;
 
+  // VORN_CANVAS=direct: every text and shape drawn straight with the painter,
+  // without ink images, deferred background, streaming stores or outline
+  // shifts; what the stored ink must match pixel for pixel, and a way out
+  // should it ever not.
+  static bool DrawsDirectly();
+  // For tests: both ways of drawing in one run; nullopt goes back to VORN_CANVAS.
+  static void SetDrawsDirectlyForTesting(std::optional<bool> direct);
+
   // What a colour value draws as (the system colour resolved).
   static QColor ToQColor(TColor color);
   // The Qt font of a canvas font; "Arial" is matched by Liberation Sans.

@@ -61,6 +61,9 @@ void StampPdfDates(QByteArray& pdf, std::int64_t secondsSinceEpoch) {
   for (const char* key : {"/CreationDate (D:", "/ModDate (D:"}) StampDates(pdf, key, ')', Digits(moment), '\'');
   for (const char* tag : {"<xmp:CreateDate>", "<xmp:ModifyDate>", "<xmp:MetadataDate>"})
     StampDates(pdf, tag, '<', Iso(moment), ':');
+  // Qt 6.8 writes the metadata's dates as attributes.
+  for (const char* attribute : {"xmp:CreateDate=\"", "xmp:ModifyDate=\"", "xmp:MetadataDate=\""})
+    StampDates(pdf, attribute, '"', Iso(moment), ':');
 }
 
 }  // namespace vorn

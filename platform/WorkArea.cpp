@@ -6,12 +6,18 @@
 namespace vorn {
 namespace {
 std::optional<QRect> FixedArea;
-}
+std::optional<QRect> CompositorArea;
+}  // namespace
 
 QRect WorkArea() {
   if (FixedArea) return *FixedArea;
+  if (CompositorArea) return *CompositorArea;
   QScreen* screen = QGuiApplication::primaryScreen();
   return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+void SetWorkAreaFromCompositor(std::optional<QRect> area) {
+  CompositorArea = area;
 }
 
 void SetWorkAreaForTesting(std::optional<QRect> area) {

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what VORN needs on Debian 12, configures the build folder once and
-# builds incrementally. Sourced by run.sh and test.sh.
+# Installs what VORN needs on Debian 12 or 13, configures the build folder once
+# and builds incrementally. Sourced by run.sh and test.sh.
 set -euo pipefail
 
 VORN_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,11 +9,24 @@ VORN_BUILD="${VORN_BUILD:-$VORN_ROOT/build}"
 VORN_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libfreetype-dev
   fonts-liberation xvfb xauth xdotool x11-utils imagemagick openbox poppler-utils dpkg-dev file
   libssl-dev man-db groff-base bash-completion shared-mime-info desktop-file-utils
   libcups2-dev cups cups-bsd cups-client printer-driver-cups-pdf acl
+  weston qt6-wayland
 )
+
+# The sanitizer run's clang and its runtime, whose package carries the
+# release's clang version: 14 on Debian 12, 19 on Debian 13.
+vorn_clang_version() {
+  local codename
+  codename="$(. /etc/os-release && echo "${VERSION_CODENAME:-}")"
+  case "$codename" in
+    bookworm) echo 14 ;;
+    *) echo 19 ;;
+  esac
+}
+VORN_SANITIZER_PACKAGES=(clang "libclang-rt-$(vorn_clang_version)-dev")
 
 vorn_missing_packages() {
   local missing=()

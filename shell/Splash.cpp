@@ -3,7 +3,9 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QScreen>
+#include <QWindow>
 
 #include "app/Credits.h"
 #include "app/Pictures.h"
@@ -11,6 +13,11 @@
 namespace vorn {
 
 TfmSplashScreen* fmSplashScreen = nullptr;
+
+namespace {
+// With the main window's own messages: what a test of the running program waits for.
+Q_LOGGING_CATEGORY(lcSplash, "vorn.window", QtWarningMsg)
+}  // namespace
 
 TfmSplashScreen::TfmSplashScreen()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -57,8 +64,23 @@ TfmSplashScreen::TfmSplashScreen()
   Timer1.start();
 }
 
+// A Wayland compositor stacks and places windows itself and knows no
+// stay-on-top: a window shown as the main window's transient stands over it.
+void TfmSplashScreen::StandOver(QWidget* mainWindow) {
+  if (!QGuiApplication::platformName().startsWith("wayland")) {
+    raise();
+    return;
+  }
+  hide();
+  winId();
+  mainWindow->winId();
+  windowHandle()->setTransientParent(mainWindow->windowHandle());
+  show();
+}
+
 void TfmSplashScreen::Timer1Timer() {
   fmSplashScreen = nullptr;
+  qCInfo(lcSplash) << "splash gone";
   close();  // deleted once the event has returned
 }
 

@@ -15,6 +15,9 @@ class TfmSplashScreen : public QWidget {
   // from the running event loop, that is 1500 ms after creation or once the
   // main window is up, whichever is later.
   void Timer1Timer();
+  // Over the middle of the main window until it ends, also on a desktop that
+  // ignores the stay-on-top hint.
+  void StandOver(QWidget* mainWindow);
 
  private:
   QTimer Timer1;

@@ -306,12 +306,40 @@ void TfmWinMain::showEvent(QShowEvent* event) {
 // the frame is taken off; it is known only once the window manager has
 // reparented the window, and the window is held again whenever it changes.
 void TfmWinMain::HoldToWorkArea() {
+  if (SizedByCompositor()) {
+    if (!(windowState() & Qt::WindowMaximized)) setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
   QRect area = WorkArea();
   QMargins frame = FrameMargins();
   HeldFrame = frame;
   QSize size = area.size().shrunkBy(frame).expandedTo(QSize(1, 1));
   if (minimumSize() != size || maximumSize() != size) setFixedSize(size);
   if (pos() != area.topLeft()) move(area.topLeft());
+}
+
+// A Wayland compositor sizes a maximised window itself and ends the
+// connection of a client that gives itself another size; it places windows
+// itself too, and tells no client of its panels, so the size it gives the
+// maximised window, decorations included, is the work area. The page showing
+// lays itself out again for it, as when shown anew.
+bool TfmWinMain::SizedByCompositor() {
+  return QGuiApplication::platformName().startsWith("wayland");
+}
+
+void TfmWinMain::TakeCompositorWorkArea() {
+  if (!(windowState() & Qt::WindowMaximized)) return;
+  QScreen* output = screen();
+  QRect area(output ? output->availableGeometry().topLeft() : QPoint(), frameGeometry().size());
+  if (area == WorkArea()) return;
+  SetWorkAreaFromCompositor(area);
+  qCInfo(lcWindow).noquote() << QString("work area from the compositor: %1x%2").arg(area.width()).arg(area.height());
+  for (TPageForm* page : Pages())
+    if (page && page->Showing()) {
+      page->setGeometry(WindowPanel->rect());
+      page->FormHide();
+      page->FormShow();
+    }
 }
 
 QMargins TfmWinMain::FrameMargins() const {
@@ -432,6 +460,13 @@ bool TfmWinMain::event(QEvent* event) {
   // a resize of the window; the window is then held to the work area again.
   QEvent::Type type = event->type();
   if (type == QEvent::WindowStateChange) RefuseMinimiseWhileLocked();
+  if (SizedByCompositor()) {
+    if (type == QEvent::Resize || type == QEvent::WindowStateChange) {
+      if (Shown) TakeCompositorWorkArea();
+      HoldToWorkArea();
+    }
+    return handled;
+  }
   if (Shown && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) &&
       (FrameMargins() != HeldFrame || pos() != WorkArea().topLeft()))
     HoldToWorkArea();

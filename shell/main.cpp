@@ -88,9 +88,7 @@ int RunProgram(vorn::TSingleInstanceLock& instance) {
   // up as after a normal exit, not left stale.
   vorn::QuitAfterFirstPaintIfAsked(vorn::fmWinMain, [&instance] { instance.Release(); });
   vorn::fmWinMain->show();
-  // Over the middle of the main window until it ends, also on a desktop that
-  // ignores the stay-on-top hint.
-  if (vorn::fmSplashScreen) vorn::fmSplashScreen->raise();
+  if (vorn::fmSplashScreen) vorn::fmSplashScreen->StandOver(vorn::fmWinMain);
   int status = QApplication::exec();
   vorn::DestroyForms();
   return status;

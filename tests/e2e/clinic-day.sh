@@ -141,7 +141,7 @@ patient="$work/smith.VRN"
 cd "$work"
 "$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
 vorn_pid=$!
-window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no main window"
+window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no main window (VORN said: $(cat "$work/vorn.log"))"
 echo "main window $window: $(xdotool getwindowname "$window")"
 
 # The splash goes once the main window is up and 1.5 s have passed; by then
@@ -294,9 +294,9 @@ grep -q '^DataPath=' "$work/VORN2.INI" || fail "settings file not written"
 cp "$patient" "$work/saved.VRN"
 "$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
 vorn_pid=$!
-window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window on reopening"
+window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window on reopening (VORN said: $(cat "$work/vorn.log"))"
 wait_for_splash_to_go  # and by then the window is framed
-window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window on reopening"
+window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window on reopening (VORN said: $(cat "$work/vorn.log"))"
 check_inside_work_area "$window"
 press alt+x 2>/dev/null || true
 wait_for_end Alt+X

@@ -19,6 +19,8 @@ depends="$(dpkg-deb -f "$deb" Depends)"
 for needed in libqt6widgets6 libqt6printsupport6 libc6 fonts-liberation; do
   grep -q "$needed" <<<"$depends" || { echo "package does not depend on $needed: $depends"; exit 1; }
 done
+recommends="$(dpkg-deb -f "$deb" Recommends)"
+grep -q qt6-wayland <<<"$recommends" || { echo "package does not recommend qt6-wayland: $recommends"; exit 1; }
 # The README's install command names the package where cpack leaves it.
 readme="$(dirname "$0")/../../README.md"
 grep -qF "apt-get install ./build/$(basename "$deb")" "$readme" || { echo "README does not install $(basename "$deb")"; exit 1; }

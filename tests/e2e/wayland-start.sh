@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# VORN under a Wayland compositor: weston's headless back end, with its
+# desktop shell's panel at the top. Starts with a patient file and checks that
+# the connection survives the maximised window (whose size the compositor
+# gives), that the window takes the compositor's work area, that the
+# demographics page and the splash are on the screen, that a later start
+# hands over to the running copy and leaves it running, and that the splash
+# goes.
+# weston's headless back end has no input devices: keys, clicks, the keyboard
+# lock and the compositor's close request are left to the X11 tests.
+# Usage: wayland-start.sh BUILD_DIR
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+for tool in weston weston-screenshooter convert; do
+  command -v "$tool" >/dev/null ||
+    { echo "SKIPPED: $tool is not installed (apt-get install weston qt6-wayland imagemagick)"; exit 0; }
+done
+plugins="$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null ||
+  echo /usr/lib/x86_64-linux-gnu/qt6/plugins)"
+[ -e "$plugins/platforms/libqwayland-generic.so" ] ||
+  { echo "SKIPPED: Qt's Wayland plug-in is not installed (apt-get install qt6-wayland)"; exit 0; }
+
+work="$(mktemp -d)"
+cleanup() {
+  [ -n "${vorn_pid:-}" ] && kill "$vorn_pid" 2>/dev/null || true
+  [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null || true
+  [ -n "${VORN_E2E_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED (under Wayland): $*"
+  echo "VORN said: $(cat "$work/vorn.log" 2>/dev/null)"
+  echo "weston said: $(tail -n 20 "$work/weston.log")"
+  exit 1
+}
+
+mkdir -m 700 "$work/runtime" "$work/home"
+export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" \
+  XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
+unset DISPLAY
+width=1280 height=800
+# --debug lets weston-screenshooter read the output back.
+weston --backend=headless-backend.so --use-pixman --debug --socket=vorn-wayland --idle-time=0 \
+  --width="$width" --height="$height" >"$work/weston.log" 2>&1 &
+weston_pid=$!
+for _ in $(seq 200); do
+  [ -S "$XDG_RUNTIME_DIR/vorn-wayland" ] && grep -q 'launching.*weston-desktop-shell' "$work/weston.log" && break
+  kill -0 "$weston_pid" 2>/dev/null || break
+  sleep 0.05
+done
+[ -S "$XDG_RUNTIME_DIR/vorn-wayland" ] && kill -0 "$weston_pid" 2>/dev/null ||
+  { echo "SKIPPED: weston cannot start: $(tail -n 5 "$work/weston.log")"; exit 0; }
+export WAYLAND_DISPLAY=vorn-wayland QT_QPA_PLATFORM=wayland QT_LOGGING_RULES="vorn.window.info=true"
+
+log_has() { grep -q "^vorn\.window: $1" "$work/vorn.log"; }
+wait_for_log() { # pattern what
+  local deadline=$((SECONDS + 30))
+  until log_has "$1"; do
+    kill -0 "$vorn_pid" 2>/dev/null || fail "VORN ended"
+    [ "$SECONDS" -lt "$deadline" ] || fail "$2"
+    sleep 0.05
+  done
+}
+# How many pixels of the output have the colour R,G,B.
+pixels_of() { # shot r g b
+  convert "$1" -format %c histogram:info:- | awk -v c="($2,$3,$4)" '$2 == c {sub(":", "", $1); n += $1} END {print n + 0}'
+}
+screenshot() { # name
+  rm -f "$work"/wayland-screenshot-*.png
+  (cd "$work" && weston-screenshooter >/dev/null 2>&1) || fail "weston-screenshooter failed"
+  mv "$work"/wayland-screenshot-*.png "$work/$1.png"
+}
+
+patient="$work/smith.VRN"
+{ printf 'QT'; head -c 774 /dev/zero; } >"$patient"
+cd "$work"
+"$build/vorn" "$patient" >"$work/vorn.log" 2>&1 &
+vorn_pid=$!
+wait_for_log "page shown: fmClientInfo$" "the demographics page did not show"
+wait_for_log "work area from the compositor: " "the window did not take the size the compositor gave"
+area="$(sed -n 's/^vorn\.window: work area from the compositor: //p' "$work/vorn.log" | tail -n 1)"
+echo "output ${width}x$height; work area from the compositor $area"
+# The whole width; the height less weston's panel.
+[ "${area%x*}" = "$width" ] && [ "${area#*x}" -lt "$height" ] && [ "${area#*x}" -gt $((height / 2)) ] ||
+  fail "work area $area is not the output less the panel"
+
+# On the screen, once drawn: the page's sky blue, and the splash's picture
+# over it while the splash stands (1.5 s at the most once the main window is up).
+deadline=$((SECONDS + 30)) page=0 ear=0 splash_looked_at=0
+while [ "$SECONDS" -lt "$deadline" ]; do
+  log_has "splash gone" && splash_standing=0 || splash_standing=1
+  screenshot start
+  page="$(pixels_of "$work/start.png" 166 202 240)"
+  ear="$(pixels_of "$work/start.png" 242 201 168)"
+  [ "$page" -gt $((width * height / 4)) ] || continue
+  [ "$splash_standing" = 1 ] && splash_looked_at=1
+  { [ "$ear" -gt 1000 ] || ! log_has "splash gone"; } || break
+  [ "$ear" -gt 1000 ] && break
+done
+[ "$page" -gt $((width * height / 4)) ] || fail "the demographics page is not on the screen ($page sky-blue pixels)"
+if [ "$ear" -gt 1000 ]; then
+  echo "the splash stands over the page"
+elif [ "$splash_looked_at" = 1 ]; then
+  fail "the splash is not on the screen ($ear pixels of its picture)"
+else
+  echo "the splash had gone before the page was drawn: not looked at"
+fi
+
+# A later start hands over to the running copy, which comes forward, and
+# ends with 0; the first goes on.
+status=0
+timeout 60 "$build/vorn" >"$work/second.log" 2>&1 || status=$?
+[ "$status" = 0 ] || fail "the later start ended with $status: $(cat "$work/second.log")"
+wait_for_log "brought forward by a later start" "the running copy was not brought forward"
+! grep -q "page shown" "$work/second.log" || fail "the later start showed a page"
+
+wait_for_log "splash gone" "the splash did not go"
+kill -0 "$vorn_pid" || fail "VORN ended"
+grep -q -i "protocol error" "$work/vorn.log" && fail "a protocol error"
+kill "$vorn_pid"
+wait "$vorn_pid" 2>/dev/null || true
+vorn_pid=""
+echo "1 passed, 0 failed"
