@@ -1,5 +1,7 @@
 #include "cli/Help.h"
 
+#include "cli/Options.h"
+
 namespace vorn {
 
 const char* const GeneralUsage =
@@ -31,20 +33,9 @@ constexpr const char* ScoreHelp =
     "Writes a header line and one CSV row per patient file to standard output, in\n"
     "the order the files are given. Each file is scored afresh from its answers,\n"
     "which is what VORN shows.\n"
-    "\n"
-    "Options:\n"
-    "  --stored        print the scores as the file stores them, without scoring\n"
-    "  --identify      add the columns last_name, first_name, mi, id and birth_date\n"
-    "  --anonymise     put a pseudonym in the file column in place of the file's\n"
-    "                  name, for sharing scores outside the clinic: HMAC-SHA256 of\n"
-    "                  the file's name (without its folder) under the key, as 64 hex\n"
-    "                  digits; the same key gives the same pseudonym in every run.\n"
-    "                  Needs --key-file; not with --identify\n"
-    "  --key-file KEY  the file whose bytes are the key; keep it secret, for\n"
-    "                  example: head -c 32 /dev/urandom > KEY\n"
-    "  --verbatim      print every text exactly as stored (see below)\n"
-    "  --              every argument after it is a file\n"
-    "  -h, --help      show this help\n"
+    "\n";
+
+constexpr const char* ScoreTail =
     "\n"
     "Columns:\n"
     "  file            the path as given (a byte that is not UTF-8 as U+FFFD), or\n"
@@ -90,6 +81,9 @@ constexpr const char* DumpHelp =
     "Prints the whole record of one patient file as a JSON object on standard\n"
     "output, keyed by the record's field names in file order. Every byte of the\n"
     "file is in it, so that vorn-cli undump makes the same file again.\n"
+    "\n";
+
+constexpr const char* DumpTail =
     "\n"
     "Keys:\n"
     "  FileMark, LastName, FirstName, MI, DOB, ID, Clinician, TestDate, Comments,\n"
@@ -129,10 +123,9 @@ constexpr const char* UndumpHelp =
     "dump must be there and no other; a text must fit its field in Windows-1252,\n"
     "with its tail behind it; numbers must fit 32 bits. The file is written as\n"
     "VORN saves: to a temporary file beside it, checked, then renamed over it.\n"
-    "\n"
-    "Options:\n"
-    "  -o, --output FILE  the patient file to write (an existing one is replaced)\n"
-    "  -h, --help         show this help\n"
+    "\n";
+
+constexpr const char* UndumpTail =
     "\n"
     "Exit status: 0; 1 when the dump could not be read or is wrong in any way (the\n"
     "message names the key), and then nothing is written; 2 on a usage error.\n"
@@ -147,23 +140,15 @@ constexpr const char* ReportHelp =
     "\n"
     "Writes the printed report of one patient file as a PDF, one page per copy,\n"
     "as the print button prints it. Needs no display.\n"
-    "\n"
-    "Options:\n"
-    "  --compare FILE     set another patient's file beside this one, as Import\n"
-    "                     does (up to three; a fourth replaces the first)\n"
-    "  -o, --output OUT.pdf  the PDF file to write\n"
-    "  --copies N         pages of the report in the file, 1 to 999 (default 1)\n"
-    "  --page-size SIZE   a4 or letter, in any case (default: from the system's\n"
-    "                     locale)\n"
-    "  --landscape        turn the page; the layout keeps its proportions\n"
-    "  --                 every argument after it is a file\n"
-    "  -h, --help         show this help\n"
+    "\n";
+
+constexpr const char* ReportTail =
     "\n"
     "Environment:\n"
-    "  SOURCE_DATE_EPOCH  a number of seconds since 1970-01-01 00:00 UTC: the\n"
-    "                     report is made as at that moment, its printed date the\n"
-    "                     day in UTC, and the PDF's own dates the same, so that\n"
-    "                     the same files give a byte-identical PDF on any day\n"
+    "  SOURCE_DATE_EPOCH     a number of seconds since 1970-01-01 00:00 UTC: the\n"
+    "                        report is made as at that moment, its printed date the\n"
+    "                        day in UTC, and the PDF's own dates the same, so that\n"
+    "                        the same files give a byte-identical PDF on any day\n"
     "\n"
     "Exit status: 0; 1 when a file could not be read or is not a patient file's\n"
     "size (776 bytes), or the PDF not written; 2 on a usage error\n"
@@ -178,9 +163,9 @@ constexpr const char* SampleHelp =
     "Writes four sample patient files (Avery.VRN, Brook.VRN, Carter.VRN and\n"
     "Dale.VRN) into FOLDER, making it and its parents when they do not exist, and\n"
     "prints their paths. An existing file is never overwritten.\n"
-    "\n"
-    "Options:\n"
-    "  -h, --help  show this help\n"
+    "\n";
+
+constexpr const char* SampleTail =
     "\n"
     "Exit status: 0; 1 when the folder could not be made or a file already exists\n"
     "or could not be written (the others are still written); 2 on a usage error.\n"
@@ -196,16 +181,23 @@ constexpr const char* HelpHelp =
 
 }  // namespace
 
-const char* CommandHelp(std::string_view command) {
+std::optional<std::string> CommandHelp(std::string_view command) {
+  // Each page is its text, the Options section made from the command's table,
+  // then the rest of its text.
   struct Page {
     std::string_view Command;
-    const char* Text;
+    const char* Head;
+    const char* Tail;
   };
-  static constexpr Page Pages[] = {{"score", ScoreHelp},   {"dump", DumpHelp},     {"undump", UndumpHelp},
-                                   {"report", ReportHelp}, {"sample", SampleHelp}, {"help", HelpHelp}};
-  for (const Page& page : Pages)
-    if (page.Command == command) return page.Text;
-  return nullptr;
+  static constexpr Page Pages[] = {{"score", ScoreHelp, ScoreTail},    {"dump", DumpHelp, DumpTail},
+                                   {"undump", UndumpHelp, UndumpTail}, {"report", ReportHelp, ReportTail},
+                                   {"sample", SampleHelp, SampleTail}, {"help", HelpHelp, ""}};
+  for (const Page& page : Pages) {
+    if (page.Command != command) continue;
+    const CliCommand* options = FindCliCommand(command);
+    return page.Head + (options ? CliOptionsHelp(*options) : "") + page.Tail;
+  }
+  return std::nullopt;
 }
 
 }  // namespace vorn

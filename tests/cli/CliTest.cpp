@@ -238,7 +238,7 @@ TEST_F(CliTest, UndumpWritesTheDumpedBytesAndNothingWhenTheDumpIsWrong) {
   EXPECT_EQ(result.Exit, 0) << result.Err;
   EXPECT_EQ(ReadBytes(copy), ReadBytes(original));
   std::string piped = Dir.File("piped.VRN");
-  EXPECT_EQ(Run("undump - -o '" + piped + "' <'" + json + "'").Exit, 0);
+  EXPECT_EQ(Run("undump - --output='" + piped + "' <'" + json + "'").Exit, 0);
   EXPECT_EQ(ReadBytes(piped), ReadBytes(original));
 
   std::string dump = ReadBytes(json);
@@ -311,9 +311,10 @@ TEST_F(CliTest, SampleWritesScoredPatientsAndNeverOverwrites) {
 }
 
 TEST_F(CliTest, UsageErrorsExitTwo) {
-  for (const char* args : {"", "score", "score --bogus x", "frobnicate", "dump", "dump a b", "score --anonymise x",
-                           "score --key-file k x", "score --identify --anonymise --key-file k x", "undump a.json",
-                           "undump -o x.VRN", "report a -o b.pdf --page-size A5", "help frobnicate", "sample"}) {
+  for (const char* args :
+       {"", "score", "score --bogus x", "frobnicate", "dump", "dump a b", "score --anonymise x", "score --key-file k x",
+        "score --identify --anonymise --key-file k x", "score --stored=1 x", "undump a.json", "undump -o x.VRN",
+        "report a -o b.pdf --page-size A5", "help frobnicate", "sample"}) {
     SCOPED_TRACE(args);
     CliResult result = Run(args);
     EXPECT_EQ(result.Exit, 2);

@@ -127,6 +127,7 @@ TEST_F(ReportCliTest, PaperFollowsTheOptionsOrTheLocale) {
       {"", "en_US.UTF-8", "612 x 792"},
       {"--page-size a4", "en_US.UTF-8", "595 x 842"},
       {"--page-size LETTER --landscape", "C", "792 x 612"},
+      {"--page-size=letter", "de_DE.UTF-8", "612 x 792"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.Options) + " " + c.Locale);
@@ -204,6 +205,8 @@ TEST_F(ReportCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
       {"report " + Quoted(Patient) + " " + Quoted(First) + " -o " + Quoted(pdf), 2, "exactly one patient file"},
       {"report " + Quoted(Patient) + " --copies 0 -o " + Quoted(pdf), 2, "--copies"},
       {"report " + Quoted(Patient) + " --page-size A5 -o " + Quoted(pdf), 2, "--page-size"},
+      {"report " + Quoted(Patient) + " --copies=0 -o " + Quoted(pdf), 2, "--copies"},
+      {"report " + Quoted(Patient) + " --landscape=yes -o " + Quoted(pdf), 2, "--landscape takes no value"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Args);
