@@ -257,13 +257,22 @@ TEST_F(CliTest, UndumpWritesTheDumpedBytesAndNothingWhenTheDumpIsWrong) {
 // the command at once, with nothing written.
 TEST_F(CliTest, UndumpStopsReadingAnEndlessInputAtTheLimit) {
   std::string target = Dir.File("z.VRN");
-  std::string err = Dir.File("err");
-  // Far less memory than an endless read would take.
-  int status = std::system(
-      ("ulimit -v 400000; '" VORN_CLI_PATH "' undump - -o '" + target + "' </dev/zero 2>'" + err + "'").c_str());
+  std::string err = Dir.File("err"), written = Dir.File("written");
+  // 64 MiB offered through a pipe; the writer, told of the closed pipe rather
+  // than killed by it, says how much it got rid of. (No memory limit: the
+  // sanitizers' shadow memory takes more address space than any limit allows.)
+  int status = std::system(("(trap '' PIPE; dd if=/dev/zero bs=65536 count=1024 2>'" + written +
+                            "') | '" VORN_CLI_PATH "' undump - -o '" + target + "' 2>'" + err + "'")
+                               .c_str());
   EXPECT_EQ(test::CliExitCode(status), 1);
   EXPECT_EQ(ReadBytes(err), "vorn-cli: -: longer than 1 MiB, too long for a dump of a patient file\n");
   EXPECT_FALSE(std::filesystem::exists(target));
+  // What the pipe holds besides the 1 MiB read: 64 KiB here, a few MiB at most anywhere.
+  const std::string says = ReadBytes(written);
+  const std::size_t out = says.find("+0 records out");
+  ASSERT_NE(out, std::string::npos) << says;
+  const std::size_t start = says.rfind('\n', out) == std::string::npos ? 0 : says.rfind('\n', out) + 1;
+  EXPECT_LT(std::stoi(says.substr(start, out - start)), 128) << says;
 }
 
 // A device, a FIFO or a read-only file named as the output keeps what it is.
