@@ -10,7 +10,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "entry/GroupFrameStyle.h"
+#include "platform/GroupFrameStyle.h"
 #include "platform/Beep.h"
 
 namespace vorn {

@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QStyle>
 
-#include "entry/GroupFrameStyle.h"
+#include "platform/GroupFrameStyle.h"
 
 namespace vorn::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "entry/GroupFrameStyle.h"
+#include "platform/GroupFrameStyle.h"
 
 #include <QGroupBox>
 #include <QLibraryInfo>
