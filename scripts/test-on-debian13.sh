@@ -3,18 +3,33 @@
 # makes a trixie system with debootstrap from Debian's own archive in
 # .debian13/ (once; later runs reuse it), copies the source tree into it and
 # runs ./test.sh there. Needs root (or sudo) for debootstrap, mount and chroot.
-# Environment: VORN_DEBIAN13_DIR (where the system goes), VORN_DEBIAN_MIRROR,
-# CI and VORN_SANITIZE (passed on to ./test.sh).
+# Environment: VORN_DEBIAN13_DIR (where the system goes), VORN_DEBIAN_MIRROR
+# (the archive; by default the one this machine's apt uses), CI and
+# VORN_SANITIZE (passed on to ./test.sh).
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 dir="${VORN_DEBIAN13_DIR:-$root/.debian13}"
-mirror="${VORN_DEBIAN_MIRROR:-http://deb.debian.org/debian}"
+
+# The Debian archive this machine's apt takes its packages from (not its
+# security archive), from the deb822 sources or the one-line list; one that
+# names Debian first.
+apt_archive() {
+  local uris
+  uris="$({
+    grep -h -E '^[[:space:]]*URIs:' /etc/apt/sources.list.d/*.sources 2>/dev/null | awk '{print $2}'
+    grep -h -E '^[[:space:]]*deb[[:space:]]' /etc/apt/sources.list 2>/dev/null | sed 's/\[[^]]*\]//' | awk '{print $2}'
+  } | grep -v -e '-security' -e '^$' || true)"
+  { grep -i debian <<<"$uris" || true; echo "$uris"; } | grep -v '^$' | head -n 1
+}
+mirror="${VORN_DEBIAN_MIRROR:-$(apt_archive)}"
+[ -n "$mirror" ] || { echo "no Debian archive in this machine's apt sources: set VORN_DEBIAN_MIRROR" >&2; exit 1; }
 
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "test-on-debian13.sh must run as root (debootstrap, chroot)" >&2; exit 1; }
   exec sudo --preserve-env=VORN_DEBIAN13_DIR,VORN_DEBIAN_MIRROR,CI,VORN_SANITIZE,VORN_FUZZ_SECONDS "$0" "$@"
 fi
 if ! command -v debootstrap >/dev/null; then
+  apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends debootstrap
 fi
 
