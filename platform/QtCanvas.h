@@ -5,14 +5,10 @@
 
 #include <QColor>
 #include <QFont>
-#include <QFontMetrics>
 #include <QImage>
 #include <QPen>
-#include <QRawFont>
 #include <QRegion>
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -23,6 +19,10 @@
 class QPainter;
 
 namespace vorn {
+
+// Kept by the canvas's own files (platform/QtCanvasInternal.h).
+struct TMeasuredFont;
+struct TInkImage;
 
 class QtCanvas : public Canvas {
  public:
@@ -70,48 +70,12 @@ class QtCanvas : public Canvas {
   // The Qt font of a canvas font; "Arial" is matched by Liberation Sans.
   static QFont ToQFont(const TFont& font);
 
-  // Paints switch among a few fonts many times and draw the same texts again
-  // and again: each font is resolved and measured once per resolution, each
-  // text measured once per font, and these last for the whole run.
-  // A font file's outlines, read for the shift FreeType gives them, the
-  // glyph they are read from, and the shift they had when last read: the
-  // shift is the file's, whichever of its fonts a text is in.
-  struct TOutlineProbe {
-    QRawFont Font;
-    quint32 Glyph = 0;
-    std::string Shift;
-    std::uint64_t ShiftReadAt = 0;
-  };
-
-  struct TMeasuredFont {
-    TFont Font;
-    int Dpi = 0;
-    QFont Qt;
-    QFontMetrics Metrics;
-    std::map<std::string, int, std::less<>> Widths;
-    // For text filled as outlines: its font file's probe.
-    TOutlineProbe* Probe = nullptr;
-  };
-
-  // A text or a shape as the painter draws it, kept as an image of its ink:
-  // drawing the image blends exactly what drawing the text blends (coverage
-  // times colour over the background), and a shape, drawn without smoothing
-  // in opaque colours, covers exactly its own pixels, without laying out or
-  // rasterising anything again. Only on an image or a window, one device
-  // pixel per unit.
-  struct TInkImage {
-    QImage Ink;     // premultiplied; null when nothing is drawn
-    QPoint Offset;  // of the image's top-left from the point it is drawn for
-    // A thin shape across a large box, a profile line, mostly empty: kept
-    // instead as strips of rows, each cut to its own ink (offsets as Offset).
-    std::vector<std::pair<QPoint, QImage>> Strips;
-  };
-
  protected:
   void DrawText(int x, int y, std::string_view text) override;
   void DrawLine(TPoint from, TPoint to) override;
 
  private:
+  // The plain canvas (QtCanvas.cpp).
   void DrawTextInRect(const TRect& rect, std::string_view text, int flags);
   QPen PenInForce() const;
   bool CosmeticHairlines = false;
@@ -120,12 +84,26 @@ class QtCanvas : public Canvas {
   void ApplyBrush();
   void FillOutline(int x1, int y1, int x2, int y2);
   bool SolidHairline() const;
-
   TMeasuredFont& Measured();
   int Width(TMeasuredFont& font, std::string_view text);
   void UseFontOnPainter(const TMeasuredFont& font);
-
   bool DrawsInkImages() const;
+  void DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text);
+  static void DrawTextOn(QPainter& painter, const TMeasuredFont& font, int x, int y, std::string_view text);
+  QRect PenReach(const QRect& box) const;
+  QRect TextReach(TMeasuredFont& font, int x, int y, std::string_view text);
+
+  // The ink images (CanvasInkStore.cpp).
+  TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
+  // Draws a shape within `box` through its stored image when the painter
+  // allows; `draw` draws it on a painter, shifted by the point it is given.
+  // `key` names the shape relative to the box, with the pen and the brush.
+  bool DrawnAsInkImage(std::string key, QRect box, const std::function<void(QPainter&, QPoint)>& draw);
+  void DrawInk(QPoint at, const TInkImage& image);
+  std::string PenAndBrushKey() const;
+  std::pair<std::string, QRect> PointsKey(char kind, std::span<const TPoint> points) const;
+
+  // The background, the solid areas and the streamed writes (CanvasBackground.cpp).
   // Before drawing what blends with the pixels under it, within `area`.
   void PaintBackgroundUnder(const QRect& area);
   // A fill of an opaque colour, leaving what is to be background to the background.
@@ -137,27 +115,16 @@ class QtCanvas : public Canvas {
   bool Streamed(const QRect& rect, const QColor& color);
   bool StreamedCopy(QPoint at, const QImage& opaque);
   void DrawInkImage(QPoint at, const QImage& ink);
-  void DrawInk(QPoint at, const TInkImage& image);
   const QImage* InkOverKnownColour(const QRect& area, const QImage& ink);
   void FillOpaqueOnce(const QRect& rect, const QColor& color);
   // The colour every pixel of `area` is known to have from the last large fill.
   std::optional<QColor> SolidColourOf(const QRect& area) const;
   void DrawnOverSolid(const QRect& area);
+
+  // Large text, filled from outlines (OutlineShiftProbe.cpp).
   bool DrawnFromGlyphCache(const TMeasuredFont& font) const;
-  TInkImage RenderTextImage(TMeasuredFont& font, std::string_view text, QRgb color);
-  void DrawTextDirectly(TMeasuredFont& font, int x, int y, std::string_view text);
-  static void DrawTextOn(QPainter& painter, const TMeasuredFont& font, int x, int y, std::string_view text);
-  TInkImage RenderTextImageInPlace(TMeasuredFont& font, int x, int y, std::string_view text, QRgb color);
   void DrawOutlinedText(TMeasuredFont& font, int x, int y, std::string_view text, std::string key);
-  std::optional<std::string> OutlineShift(TMeasuredFont& font, std::string_view text);
-  // Draws a shape within `box` through its stored image when the painter
-  // allows; `draw` draws it on a painter, shifted by the point it is given.
-  // `key` names the shape relative to the box, with the pen and the brush.
-  bool DrawnAsInkImage(std::string key, QRect box, const std::function<void(QPainter&, QPoint)>& draw);
-  QRect PenReach(const QRect& box) const;
-  QRect TextReach(TMeasuredFont& font, int x, int y, std::string_view text);
-  std::string PenAndBrushKey() const;
-  std::pair<std::string, QRect> PointsKey(char kind, std::span<const TPoint> points) const;
+  TInkImage RenderTextImageInPlace(TMeasuredFont& font, int x, int y, std::string_view text, QRgb color);
 
   QPainter& Painter;
   int Dpi = 0;                       // the device's resolution

@@ -1,0 +1,31 @@
+// The images of ink QtCanvas keeps for the whole run (see TInkImage), and the
+// ways it makes them. Only the canvas's own files include this.
+#pragma once
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/QtCanvasInternal.h"
+
+namespace vorn {
+
+const TInkImage* FoundInkImage(const std::string& key);
+// Keeps `image` under `key`, the store starting again when it is full.
+const TInkImage& KeptInkImage(std::string key, TInkImage image);
+// The image under `key`, made by `render` the first time.
+const TInkImage& StoredInkImage(std::string key, const std::function<TInkImage()>& render);
+
+// The key of a text's image: the text in this font, resolution and colour.
+std::string TextImageKey(const TFont& font, int dpi, QRgb color, std::string_view text);
+
+// Black text drawn on white, turned into `color`'s premultiplied ink: each
+// pixel's darkness is the text's coverage there.
+void InkFromCoverage(QImage& image, QRgb color);
+// The smallest rectangle holding every pixel that is not fully transparent.
+QRect InkedRect(const QImage& image);
+
+}  // namespace vorn
