@@ -52,12 +52,14 @@ fi
 cp /etc/resolv.conf "$dir/etc/resolv.conf"
 
 # The source as git sees it (tracked and new files, nothing ignored), over a
-# fresh copy; the build folders inside stay, so later runs build incrementally.
+# fresh copy; the build folders inside stay, so later runs build incrementally
+# (through ccache: the copies are dated now, since a file's own date may be
+# older than what an earlier run built from another version of it).
 mkdir -p "$dir/vorn"
 find "$dir/vorn" -mindepth 1 -maxdepth 1 ! -name 'build*' -exec rm -rf {} +
 git -C "$root" ls-files -z -co --exclude-standard |
   while IFS= read -r -d '' file; do [ -e "$root/$file" ] && printf '%s\0' "$file"; done |
-  tar -C "$root" --null -T - -cf - | tar -C "$dir/vorn" -xf -
+  tar -C "$root" --null -T - -cf - | tar -C "$dir/vorn" -m -xf -
 
 mounted=()
 cleanup() {
