@@ -10,8 +10,8 @@
 #include <QTextDocument>
 #include <algorithm>
 
-#include "platform/GroupFrameStyle.h"
 #include "platform/Beep.h"
+#include "platform/GroupFrameStyle.h"
 
 namespace vorn {
 

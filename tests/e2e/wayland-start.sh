@@ -85,23 +85,26 @@ echo "output ${width}x$height; work area from the compositor $area"
   fail "work area $area is not the output less the panel"
 
 # On the screen, once drawn: the page's sky blue, and the splash's picture
-# over it while the splash stands (1.5 s at the most once the main window is up).
-deadline=$((SECONDS + 30)) page=0 ear=0 splash_looked_at=0
+# over it while the splash stands (1.5 s at the most once the main window is
+# up). A screenshot counts against the splash only when it stood from before
+# the screenshot until after it.
+deadline=$((SECONDS + 30)) page=0 ear=0 seen=0 missed=0
 while [ "$SECONDS" -lt "$deadline" ]; do
-  log_has "splash gone" && splash_standing=0 || splash_standing=1
+  log_has "splash gone" && before=0 || before=1
   screenshot start
+  log_has "splash gone" && after=0 || after=1
   page="$(pixels_of "$work/start.png" 166 202 240)"
   ear="$(pixels_of "$work/start.png" 242 201 168)"
   [ "$page" -gt $((width * height / 4)) ] || continue
-  [ "$splash_standing" = 1 ] && splash_looked_at=1
-  { [ "$ear" -gt 1000 ] || ! log_has "splash gone"; } || break
-  [ "$ear" -gt 1000 ] && break
+  if [ "$ear" -gt 1000 ]; then seen=1 && break; fi
+  [ "$after" = 1 ] || break
+  [ "$before" = 1 ] && missed=1 && break
 done
 [ "$page" -gt $((width * height / 4)) ] || fail "the demographics page is not on the screen ($page sky-blue pixels)"
-if [ "$ear" -gt 1000 ]; then
+if [ "$seen" = 1 ]; then
   echo "the splash stands over the page"
-elif [ "$splash_looked_at" = 1 ]; then
-  fail "the splash is not on the screen ($ear pixels of its picture)"
+elif [ "$missed" = 1 ]; then
+  fail "the splash is not on the screen while it stands ($ear pixels of its picture)"
 else
   echo "the splash had gone before the page was drawn: not looked at"
 fi
