@@ -91,6 +91,12 @@ namespace {
 class TScoresTable;
 
 // One cell of the scores table.
+QAccessible::State ReadOnlyState() {
+  QAccessible::State state;
+  state.readOnly = true;
+  return state;
+}
+
 class TScoreCell : public QAccessibleInterface, public QAccessibleTableCellInterface {
  public:
   TScoreCell(TScoresTable* table, int row, int column) : Table(table), Row(row), Column(column) {}
@@ -106,11 +112,7 @@ class TScoreCell : public QAccessibleInterface, public QAccessibleTableCellInter
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override;
   QAccessible::Role role() const override { return QAccessible::Cell; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    s.readOnly = true;
-    return s;
-  }
+  QAccessible::State state() const override { return ReadOnlyState(); }
   void* interface_cast(QAccessible::InterfaceType type) override {
     return type == QAccessible::TableCellInterface ? static_cast<QAccessibleTableCellInterface*>(this) : nullptr;
   }
@@ -163,11 +165,7 @@ class TScoresTable : public QAccessibleInterface, public QAccessibleTableInterfa
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override { return Box->rect(); }
   QAccessible::Role role() const override { return QAccessible::Table; }
-  QAccessible::State state() const override {
-    QAccessible::State s;
-    s.readOnly = true;
-    return s;
-  }
+  QAccessible::State state() const override { return ReadOnlyState(); }
   void* interface_cast(QAccessible::InterfaceType type) override {
     return type == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface*>(this) : nullptr;
   }

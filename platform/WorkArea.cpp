@@ -9,6 +9,10 @@ std::optional<QRect> FixedArea;
 std::optional<QRect> CompositorArea;
 }  // namespace
 
+bool CompositorPlacesWindows() {
+  return QGuiApplication::platformName().startsWith("wayland");
+}
+
 QRect WorkArea() {
   if (FixedArea) return *FixedArea;
   if (CompositorArea) return *CompositorArea;

@@ -8,6 +8,11 @@
 namespace vorn {
 
 QRect WorkArea();
+// True under a Wayland compositor, which sizes a maximised window and places
+// and stacks windows itself (a client that gives itself another size loses
+// its connection), and tells no client of its panels.
+bool CompositorPlacesWindows();
+
 // A compositor that tells no client of its panels (Wayland) gives the work
 // area as the size of a maximised window; nullopt goes back to the screen's.
 void SetWorkAreaFromCompositor(std::optional<QRect> area);

@@ -9,6 +9,7 @@
 
 #include "app/Credits.h"
 #include "app/Pictures.h"
+#include "platform/WorkArea.h"
 
 namespace vorn {
 
@@ -64,10 +65,10 @@ TfmSplashScreen::TfmSplashScreen()
   Timer1.start();
 }
 
-// A Wayland compositor stacks and places windows itself and knows no
-// stay-on-top: a window shown as the main window's transient stands over it.
+// A compositor that stacks and places windows itself knows no stay-on-top:
+// a window shown as the main window's transient stands over it.
 void TfmSplashScreen::StandOver(QWidget* mainWindow) {
-  if (!QGuiApplication::platformName().startsWith("wayland")) {
+  if (!CompositorPlacesWindows()) {
     raise();
     return;
   }

@@ -306,7 +306,7 @@ void TfmWinMain::showEvent(QShowEvent* event) {
 // the frame is taken off; it is known only once the window manager has
 // reparented the window, and the window is held again whenever it changes.
 void TfmWinMain::HoldToWorkArea() {
-  if (SizedByCompositor()) {
+  if (CompositorPlacesWindows()) {
     if (!(windowState() & Qt::WindowMaximized)) setWindowState(windowState() | Qt::WindowMaximized);
     return;
   }
@@ -318,15 +318,9 @@ void TfmWinMain::HoldToWorkArea() {
   if (pos() != area.topLeft()) move(area.topLeft());
 }
 
-// A Wayland compositor sizes a maximised window itself and ends the
-// connection of a client that gives itself another size; it places windows
-// itself too, and tells no client of its panels, so the size it gives the
-// maximised window, decorations included, is the work area. The page showing
+// Where the compositor sizes the maximised window (CompositorPlacesWindows),
+// the size it gives, decorations included, is the work area. The page showing
 // lays itself out again for it, as when shown anew.
-bool TfmWinMain::SizedByCompositor() {
-  return QGuiApplication::platformName().startsWith("wayland");
-}
-
 void TfmWinMain::TakeCompositorWorkArea() {
   if (!(windowState() & Qt::WindowMaximized)) return;
   QScreen* output = screen();
@@ -460,7 +454,7 @@ bool TfmWinMain::event(QEvent* event) {
   // a resize of the window; the window is then held to the work area again.
   QEvent::Type type = event->type();
   if (type == QEvent::WindowStateChange) RefuseMinimiseWhileLocked();
-  if (SizedByCompositor()) {
+  if (CompositorPlacesWindows()) {
     if (type == QEvent::Resize || type == QEvent::WindowStateChange) {
       if (Shown) TakeCompositorWorkArea();
       HoldToWorkArea();

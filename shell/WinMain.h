@@ -106,7 +106,6 @@ class TfmWinMain : public QMainWindow {
   QToolButton* AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon);
   void HoldToWorkArea();
   void FollowWorkArea();
-  static bool SizedByCompositor();
   void TakeCompositorWorkArea();
   QMargins FrameMargins() const;
   void ReadSettingsOrReport();
