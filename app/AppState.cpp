@@ -10,6 +10,8 @@
 
 namespace vorn {
 
+Q_LOGGING_CATEGORY(lcWindow, "vorn.window", QtWarningMsg)
+
 std::uint8_t Modified = 0;
 QString CurrentFilePath;
 QString CurrentFileName;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QString>
 #include <cstdint>
 #include <string>
@@ -10,6 +11,10 @@
 class QObject;
 
 namespace vorn {
+
+// What the window does, for whoever watches it from outside (a support call,
+// the end-to-end tests): off unless QT_LOGGING_RULES="vorn.window.info=true".
+Q_DECLARE_LOGGING_CATEGORY(lcWindow)
 
 // 1 while the current record holds changes not yet written to a file.
 extern std::uint8_t Modified;

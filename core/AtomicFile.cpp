@@ -110,6 +110,14 @@ int OpenRegularFile(const std::string& path, struct stat& info) {
 
 }  // namespace
 
+int OpenRegularFileForReading(const std::string& path, struct stat& info) {
+  return OpenRegularFile(path, info);
+}
+
+std::size_t ReadFromFile(int fd, char* buffer, std::size_t size, const std::string& path) {
+  return ReadFully(fd, buffer, size, path);
+}
+
 std::string ReadFileStart(const std::string& path, std::size_t limit) {
   struct stat info {};
   int fd = OpenRegularFile(path, info);

@@ -3,6 +3,8 @@
 // byte checked, flushed to disk, then renamed over the target.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +39,11 @@ void WriteDocumentFile(const std::string& path, std::string_view bytes);
 // Reads at most `limit` bytes of a regular file into `bytes`; throws
 // EFileError when it cannot be opened or read, or is not a regular file.
 std::string ReadFileStart(const std::string& path, std::size_t limit);
+
+// Opens a regular file for reading, as ReadFileStart does, and gives its
+// descriptor (the caller closes it) with the file's state as that open found it.
+int OpenRegularFileForReading(const std::string& path, struct stat& info);
+std::size_t ReadFromFile(int fd, char* buffer, std::size_t size, const std::string& path);
 
 // Reads a whole regular file, whatever its size; throws as ReadFileStart.
 std::string ReadWholeFile(const std::string& path);

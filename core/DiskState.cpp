@@ -4,14 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "core/AtomicFile.h"
 #include "core/FileError.h"
 
 namespace vorn {
 namespace {
-
-// Larger than any patient file; a file this large is compared by size and time.
-constexpr std::uint64_t LargestComparedFile = 1 << 20;
 
 struct flock WholeFileLock(short type) {
   struct flock lock {};
@@ -71,6 +70,55 @@ bool ChangedOnDisk(const TDiskState& then, const std::optional<TDiskState>& now)
   if (!now || now->Size != then.Size) return true;
   if (then.Size > LargestComparedFile) return now->ModifiedNs != then.ModifiedNs;
   return now->Bytes != then.Bytes;
+}
+
+TDiskState WrittenDiskState(std::string_view bytes) {
+  TDiskState state;
+  state.Size = bytes.size();
+  state.Bytes = std::string(bytes);
+  return state;
+}
+
+TDiskState ReadAndMark(const std::string& path, TOpenFileMark& mark) {
+  struct stat info {};
+  const int fd = OpenRegularFileForReading(path, info);
+  TDiskState state;
+  state.Size = static_cast<std::uint64_t>(info.st_size);
+  state.ModifiedNs = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+  try {
+    state.Bytes.resize(static_cast<std::size_t>(std::min(state.Size, LargestComparedFile)));
+    state.Bytes.resize(ReadFromFile(fd, state.Bytes.data(), state.Bytes.size(), path));
+  } catch (...) {
+    ::close(fd);
+    throw;
+  }
+  // A file that grew or shrank while it was read is taken as it was read.
+  if (state.Size <= LargestComparedFile) state.Size = state.Bytes.size();
+  mark.Release();
+  if (SetLock(fd, F_RDLCK))
+    mark.Fd = fd;
+  else
+    ::close(fd);  // a file system without locks: the file is open all the same
+  return state;
+}
+
+TOpenFileMark& TOpenFileMark::operator=(TOpenFileMark&& other) noexcept {
+  if (this != &other) {
+    Release();
+    Fd = other.Fd;
+    other.Fd = -1;
+  }
+  return *this;
+}
+
+std::optional<bool> TOpenFileMark::MarkedFileNamed() const {
+  struct stat info {};
+  if (Fd < 0 || ::fstat(Fd, &info) != 0) return std::nullopt;
+  return info.st_nlink > 0;
+}
+
+bool TOpenFileMark::IsOn(const std::string& path) const {
+  return Fd >= 0 && SameFile(Fd, path);
 }
 
 bool TOpenFileMark::Hold(const std::string& path) {

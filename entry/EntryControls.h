@@ -48,8 +48,10 @@ QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int limit);
 // Record text into an edit box and back. The box remembers what it was given,
 // so text that the user did not edit goes back to the record byte for byte,
 // even where the box cannot show it as it stands (a 15-character text in a
-// box that takes 14). Once stored, the box's text is what the record holds,
-// and the box remembers that instead: a text typed back later is a change.
+// box that takes 14). Once stored into the record (RememberStoredText), the
+// box's text is what the record holds, and the box remembers that instead: a
+// text typed back later is a change. A copy of the record made meanwhile (a
+// recovery copy) is not the record and changes nothing of this.
 void ShowFieldText(QLineEdit* edit, const std::string& bytes);
 bool EditedSinceShown(const QLineEdit* edit);
 void RememberStoredText(QLineEdit* edit);
@@ -59,11 +61,11 @@ void ShowFieldText(QLineEdit* edit, const char (&field)[N]) {
   ShowFieldText(edit, ReadTextField(field));
 }
 
+// The box's text into a field (of the record or of a copy), only when the
+// user has edited it; the box itself is left as it is.
 template <std::size_t N>
-void StoreFieldText(char (&field)[N], QLineEdit* edit) {
-  if (!EditedSinceShown(edit)) return;
-  WriteTextField(field, FieldBytes(edit->text()));
-  RememberStoredText(edit);
+void CopyFieldText(char (&field)[N], const QLineEdit* edit) {
+  if (EditedSinceShown(edit)) WriteTextField(field, FieldBytes(edit->text()));
 }
 
 // The multi-line comment box. Its text goes to the record with CR LF between
@@ -75,15 +77,15 @@ class TFieldMemo : public QPlainTextEdit {
   // The text as the record holds it (lines joined by CR LF), and back.
   std::string FieldValue() const;
   void SetFieldValue(const std::string& bytes);
-  // Stores the text into the field only when the user has changed it, so that
-  // what was loaded goes back byte for byte. What was stored is then what the
-  // memo remembers, so that typing the earlier text back is a change again.
+  // Copies the text into the field only when the user has changed it, so that
+  // what was loaded goes back byte for byte. Once the record holds it, the
+  // memo remembers it (RememberStoredText), so that typing the earlier text
+  // back is a change again.
   template <std::size_t N>
-  void StoreInto(char (&field)[N]) {
-    if (RawText() == ShownText) return;
-    WriteTextField(field, FieldValue());
-    ShownText = RawText();
+  void CopyInto(char (&field)[N]) const {
+    if (RawText() != ShownText) WriteTextField(field, FieldValue());
   }
+  void RememberStoredText() { ShownText = RawText(); }
 
   // Bytes the text takes in the record.
   static int StoredLength(const QString& text);

@@ -159,15 +159,21 @@ void TfmClientInfo::FormHide() {
 }
 
 void TfmClientInfo::ControlsToRecord() {
-  TClientRecord& r = ClientRecord;
-  StoreFieldText(r.LastName, EditLastName);
-  StoreFieldText(r.FirstName, EditFirstName);
-  StoreFieldText(r.MI, EditMI);
-  StoreFieldText(r.DOB, EditDOB);
-  StoreFieldText(r.ID, EditID);
-  StoreFieldText(r.TestDate, EditTestDate);
-  StoreFieldText(r.Clinician, EditClinician);
-  CommentsMemo->StoreInto(r.Comments);
+  CopyControlsInto(ClientRecord);
+  for (QLineEdit* edit : {EditLastName, EditFirstName, EditMI, EditDOB, EditID, EditTestDate, EditClinician})
+    RememberStoredText(edit);
+  CommentsMemo->RememberStoredText();
+}
+
+void TfmClientInfo::CopyControlsInto(TClientRecord& r) const {
+  CopyFieldText(r.LastName, EditLastName);
+  CopyFieldText(r.FirstName, EditFirstName);
+  CopyFieldText(r.MI, EditMI);
+  CopyFieldText(r.DOB, EditDOB);
+  CopyFieldText(r.ID, EditID);
+  CopyFieldText(r.TestDate, EditTestDate);
+  CopyFieldText(r.Clinician, EditClinician);
+  CommentsMemo->CopyInto(r.Comments);
   SetGroupField(r.CHAE, RadioCHAE);
   SetGroupField(r.THAE, RadioTHAE);
   SetGroupField(r.DHAU, RadioDHAU);

@@ -15,6 +15,7 @@ class QRadioButton;
 
 namespace vorn {
 
+struct TClientRecord;
 class TFieldMemo;
 
 class TfmClientInfo : public TPageForm {
@@ -25,6 +26,8 @@ class TfmClientInfo : public TPageForm {
   void FormHide() override;  // stores into the record
   void RecordToControls();
   void ControlsToRecord();
+  // What ControlsToRecord would store, into `record`, changing no control.
+  void CopyControlsInto(TClientRecord& record) const;
 
  private:
   void LayOut();

@@ -320,7 +320,13 @@ void TfmBatchEntry::RecordToControls() {
 }
 
 void TfmBatchEntry::ControlsToRecord() {
-  TClientRecord& r = ClientRecord;
+  CopyControlsInto(ClientRecord);
+  for (QLineEdit* edit : {RightEar.Make, RightEar.Model, RightEar.Serial, RightEar.FitDate, LeftEar.Make, LeftEar.Model,
+                          LeftEar.Serial, LeftEar.FitDate, EditOther})
+    RememberStoredText(edit);
+}
+
+void TfmBatchEntry::CopyControlsInto(TClientRecord& r) const {
   for (int row = 0; row < ItemCount; ++row) {
     char answer = ' ';
     for (int c = 0; c < AnswerColumns; ++c)
@@ -328,21 +334,21 @@ void TfmBatchEntry::ControlsToRecord() {
     r.Responses[row] = answer;
   }
 
-  StoreFieldText(r.RightEarMake, RightEar.Make);
-  StoreFieldText(r.RightEarModel, RightEar.Model);
+  CopyFieldText(r.RightEarMake, RightEar.Make);
+  CopyFieldText(r.RightEarModel, RightEar.Model);
   r.RightEarHAType = RightEar.Type->currentIndex();
-  StoreFieldText(r.RightEarSerial, RightEar.Serial);
-  StoreFieldText(r.RightEarFitDate, RightEar.FitDate);
-  StoreFieldText(r.LeftEarMake, LeftEar.Make);
-  StoreFieldText(r.LeftEarModel, LeftEar.Model);
+  CopyFieldText(r.RightEarSerial, RightEar.Serial);
+  CopyFieldText(r.RightEarFitDate, RightEar.FitDate);
+  CopyFieldText(r.LeftEarMake, LeftEar.Make);
+  CopyFieldText(r.LeftEarModel, LeftEar.Model);
   r.LeftEarHAType = LeftEar.Type->currentIndex();
-  StoreFieldText(r.LeftEarSerial, LeftEar.Serial);
-  StoreFieldText(r.LeftEarFitDate, LeftEar.FitDate);
+  CopyFieldText(r.LeftEarSerial, LeftEar.Serial);
+  CopyFieldText(r.LeftEarFitDate, LeftEar.FitDate);
 
   r.Binaural = ChooseBinaural->isChecked() ? 1 : 0;
   for (std::size_t k = 0; k < FeatureChecks.size(); ++k)
     r.*HearingAidFeatures[k].Flag = FeatureChecks[k]->isChecked() ? 1 : 0;
-  StoreFieldText(r.OtherText, EditOther);
+  CopyFieldText(r.OtherText, EditOther);
   r.HearsWell = CheckHearsWell->isChecked() ? 1 : 0;
 }
 

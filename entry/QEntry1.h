@@ -26,6 +26,8 @@ class TfmBatchEntry : public TPageForm {
   void FormHide() override;  // stores the controls and scores the record
   void RecordToControls();
   void ControlsToRecord();
+  // What ControlsToRecord would store, into `record`, changing no control.
+  void CopyControlsInto(TClientRecord& record) const;
 
   static constexpr int AnswerColumns = 7;  // "A" to "G"
 

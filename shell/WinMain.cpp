@@ -46,10 +46,6 @@
 
 namespace vorn {
 
-// What the window does, for whoever watches it from outside (a support call,
-// the end-to-end tests): off unless QT_LOGGING_RULES="vorn.window.info=true".
-Q_LOGGING_CATEGORY(lcWindow, "vorn.window", QtWarningMsg)
-
 TfmWinMain* fmWinMain = nullptr;
 QString CommandLineArgument;
 QByteArray CommandLineArgumentBytes;
@@ -59,8 +55,6 @@ namespace {
 constexpr int ToolButtonWidth = 25;
 constexpr int ToolButtonHeight = 24;
 constexpr int ToolBarHeight = 33;
-
-const QString PatientFileFilter = QStringLiteral("VORN Files (*.VRN) (*.[Vv][Rr][Nn])");
 
 // The tool bar's etched edges at top and bottom.
 class TToolBarPanel : public QWidget {
@@ -89,18 +83,9 @@ QString AsciiUpper(const QString& text) {
   return upper;
 }
 
-FileDialogRequest PatientFileDialog(const QString& title) {
-  FileDialogRequest request;
-  request.Title = title;
-  request.Filter = PatientFileFilter;
-  request.DefaultSuffix = QStringLiteral("VRN");
-  request.ConfirmOverwrite = true;
-  return request;
-}
-
 }  // namespace
 
-TfmWinMain::TfmWinMain() {
+TfmWinMain::TfmWinMain() : File(*this, RecoveryFolder()) {
   setObjectName("fmWinMain");
   setWindowTitle("VORN v2");
   setWindowIcon(ApplicationIcon());
@@ -137,10 +122,6 @@ TfmWinMain::TfmWinMain() {
         manager.release();
       },
       Qt::DirectConnection);
-  RecoveryTimer.setInterval(60 * 1000);
-  connect(&RecoveryTimer, &QTimer::timeout, this, [this] {
-    if (Modified == 1) WriteRecoveryCopy();
-  });
   FormCreate();
 }
 
@@ -370,9 +351,9 @@ void TfmWinMain::FormShow() {
   StatusPanels[1]->clear();
   ShowPage(fmClientInfo);
   ClientInfoButton->setChecked(true);
+  // The last run's unsaved work first: a file to open must not replace it unasked.
+  File.OfferRecoveryCopies();
   if (!CommandLineArgument.isEmpty()) OpenCommandLineFile();
-  OfferRecoveryCopy();
-  RecoveryTimer.start();
 }
 
 // --- Pages -------------------------------------------------------------------
@@ -431,6 +412,29 @@ void TfmWinMain::StoreVisiblePage() {
     fmBatchEntry->ControlsToRecord();
     ScoreClientRecord();
   }
+}
+
+TClientRecord TfmWinMain::SnapshotRecord() {
+  TClientRecord record = ClientRecord;
+  if (fmClientInfo->Showing()) fmClientInfo->CopyControlsInto(record);
+  if (fmBatchEntry->Showing()) fmBatchEntry->CopyControlsInto(record);
+  ScoreRecord(record);
+  return record;
+}
+
+void TfmWinMain::ShowRecord(const TClientRecord& record) {
+  HideOtherPages();  // their hide handlers store into the record that is replaced next
+  ClientRecord = record;
+  fmGraphData->DropComparisons();
+  ShowFirstPage();
+}
+
+void TfmWinMain::ShowFileState() {
+  setWindowTitle(FileTitle());
+  if (Modified == 1)
+    ShowModified();
+  else
+    StatusPanels[1]->clear();
 }
 
 void TfmWinMain::ShowFirstPage() {
@@ -556,16 +560,7 @@ void TfmWinMain::OpenHandedOverFile(const QByteArray& filePath) {
     WarningBeep();
     return;
   }
-  const QString path = QFile::decodeName(filePath);
-  if (QFile::encodeName(path) != filePath) {
-    TheDialogs().MessageDlg(QString("The file \"%1\" cannot be opened: its name is not valid text (UTF-8). "
-                                    "Rename the file and open it again.")
-                                .arg(path),
-                            TMsgDlgType::Error, mbOK);
-    return;
-  }
-  qCInfo(lcWindow).noquote() << "file handed over:" << path;
-  OpenPatientFile(path);
+  File.OpenHandedOver(filePath);
 }
 
 // --- File commands ---------------------------------------------------------------
@@ -574,238 +569,17 @@ QString TfmWinMain::FileTitle() const {
   return CurrentFileName.isEmpty() ? BaseTitle : BaseTitle + " - " + AsciiUpper(CurrentFileName);
 }
 
-void TfmWinMain::MarkClean() {
-  Modified = 0;
-  StatusPanels[1]->clear();
-  RemoveRecoveryCopy();
-}
-
-TSaveAnswer TfmWinMain::AskSaveChanges() {
-  TModalResult answer = TheDialogs().MessageDlg(
-      "You have unsaved changes in the current file.  Would you like to save before continuing?",
-      TMsgDlgType::Confirmation, mbYes | mbNo | mbCancel);
-  if (answer == TModalResult::Yes) return TSaveAnswer::Yes;
-  if (answer == TModalResult::No) return TSaveAnswer::No;
-  return TSaveAnswer::Cancel;
-}
-
-// True when the command may go on: the user said No, or Yes and the save
-// went through. Cancelling the question or the save dialog stops it, so
-// nothing is lost without the user saying No.
-bool TfmWinMain::AskToSaveBeforeReplacing() {
-  if (Modified != 1) return true;
-  switch (AskSaveChanges()) {
-    case TSaveAnswer::Cancel:
-      return false;
-    case TSaveAnswer::No:
-      return true;
-    case TSaveAnswer::Yes:
-      return SaveFile(false);
-  }
-  return false;
-}
-
-void TfmWinMain::SetCurrentFile(const QString& path) {
-  CurrentFilePath = path;
-  CurrentFileName = FileNamePart(path);
-  CurrentFileReadAsRecord = true;
-  CurrentFileOnDisk.reset();
-  CurrentFileMark.Release();
-}
-
-// The current file as it now is on disk, just read or written here.
-void TfmWinMain::RememberDiskState() {
-  const std::string local = LocalPath(CurrentFilePath);
-  CurrentFileOnDisk = ReadDiskState(local);
-  CurrentFileMark.Hold(local);
-}
-
-// Two workstations that opened the same file would each save over the
-// other's changes without a word: the file is looked at again before Save
-// writes, and the user chooses. Yes: write it (also when it is unchanged);
-// No: save under another name; Cancel: write nothing.
-TModalResult TfmWinMain::AskIfChangedOnDisk() {
-  if (!CurrentFileOnDisk || !ChangedOnDisk(*CurrentFileOnDisk, ReadDiskState(LocalPath(CurrentFilePath))))
-    return TModalResult::Yes;
-  const TModalResult answer = TheDialogs().MessageDlg(
-      QString("The patient file \"%1\" was changed on disk after it was opened here, by another workstation or "
-              "program. Saving now would replace those changes with yours.\n\n"
-              "Yes: replace the file with your version.\n"
-              "No: save your version under another name.\n"
-              "Cancel: save nothing; your changes stay in the window.")
-          .arg(QString::fromStdString(FullPathForMessage(LocalPath(CurrentFilePath)))),
-      TMsgDlgType::Warning, mbYes | mbNo | mbCancel);
-  return answer == TModalResult::Yes || answer == TModalResult::No ? answer : TModalResult::Cancel;
-}
-
-// Another running copy (this user's on another workstation, or a
-// colleague's) has the file open: the user hears of it before opening it.
-bool TfmWinMain::ConfirmOpenFileHeldElsewhere(const QString& path) {
-  if (!CurrentFileMark.HeldElsewhere(LocalPath(path))) return true;
-  return TheDialogs().MessageDlg(
-             QString("The patient file \"%1\" is open in another copy of VORN, on this or another workstation. "
-                     "If both save it, the one who saves last replaces the other's changes (VORN warns before "
-                     "it does).\n\nOpen it anyway?")
-                 .arg(QString::fromStdString(FullPathForMessage(LocalPath(path)))),
-             TMsgDlgType::Confirmation, mbYes | mbNo) == TModalResult::Yes;
-}
-
-void TfmWinMain::NewFile() {
-  if (!AskToSaveBeforeReplacing()) return;
-  SetCurrentFile({});
-  setWindowTitle(BaseTitle);
-  HideOtherPages();
-  NewClientRecord();
-  fmGraphData->DropComparisons();
-  ShowFirstPage();
-  MarkClean();
-}
-
-// Reads a patient file for Load and the command-line open. A file that cannot
-// be read, or is too short to be a patient file, changes nothing at all: the
-// record, the pages and the current file stay as they were. A longer file was
-// not written as a record; it is opened only if the user says so, and is then
-// never written over by Save.
-bool TfmWinMain::ReadPatientFileChecked(const QString& path) {
-  if (!ConfirmOpenFileHeldElsewhere(path)) return false;
-  TClientRecord incoming = ClientRecord;
-  std::uintmax_t size = 0;
-  ReadRecordFile(LocalPath(path), incoming, &size);
-  if (size < ClientRecordSize) {
-    TheDialogs().MessageDlg(QString("The file \"%1\" is %2 bytes long, too short for a patient file (%3 bytes). "
-                                    "It was not loaded.")
-                                .arg(QString::fromStdString(FullPathForMessage(LocalPath(path))))
-                                .arg(size)
-                                .arg(ClientRecordSize),
-                            TMsgDlgType::Error, mbOK);
-    return false;
-  }
-  if (size > ClientRecordSize &&
-      !ConfirmNotAPatientFile(path, size,
-                              " If you open it, Save asks for a new name and leaves this file as it is."
-                              "\n\nOpen it anyway?"))
-    return false;
-  SetCurrentFile(path);
-  CurrentFileReadAsRecord = size == ClientRecordSize;
-  RememberDiskState();
-  HideOtherPages();  // their hide handlers store into the record that is replaced next
-  ClientRecord = incoming;
-  return true;
-}
-
-void TfmWinMain::LoadFile() {
-  if (!AskToSaveBeforeReplacing()) return;
-  FileDialogRequest request = PatientFileDialog("Load a file");
-  request.InitialFolder = DataPath;
-  request.ConfirmOverwrite = false;
-  std::optional<QString> path = TheDialogs().OpenFile(request);
-  if (!path) return;
-  ReadChosenFile(*path);
-}
-
-void TfmWinMain::OpenPatientFile(const QString& path) {
-  if (!AskToSaveBeforeReplacing()) return;
-  ReadChosenFile(path);
-}
-
-// The steps of Load after the file has been chosen.
-void TfmWinMain::ReadChosenFile(const QString& path) {
-  DataPath = FolderPart(path);
-  if (!ReadPatientFileChecked(path)) return;
-  fmGraphData->DropComparisons();
-  ShowFirstPage();
-  setWindowTitle(FileTitle());
-  MarkClean();
-}
-
-// The save went through, but the file did not keep all it was (its owner,
-// say): colleagues may no longer open it, so the user hears of it.
-namespace {
-void ReportSaveWarnings(const TSaveWarnings& warnings) {
-  QString list;
-  for (const std::string& warning : warnings) list += "\n- " + QString::fromStdString(warning);
-  TheDialogs().MessageDlg(QString("The patient file \"%1\" was saved, but:%2")
-                              .arg(QString::fromStdString(FullPathForMessage(LocalPath(CurrentFilePath))), list),
-                          TMsgDlgType::Warning, mbOK);
-}
-}  // namespace
-
-// Writes the record, saying in the user's terms what a failure means. False
-// when the file could not be written: the command that asked stops there.
-bool TfmWinMain::WritePatientFile() {
-  // Whatever page gave the answers (the patient page stores each one as it
-  // is chosen), the file holds the scores of the answers it holds.
-  ScoreClientRecord();
-  try {
-    TSaveWarnings warnings = WriteClientFile(LocalPath(CurrentFilePath));
-    RememberDiskState();
-    qCInfo(lcWindow).noquote() << "saved:" << CurrentFilePath;
-    if (!warnings.empty()) ReportSaveWarnings(warnings);
-    return true;
-  } catch (const EFileError& error) {
-    TheDialogs().MessageDlg(
-        QString("The patient file \"%1\" could not be saved. The file on disk is unchanged, and your changes are "
-                "still in the window: save them again, or use Save As to save them in another folder.\n\n"
-                "Reason: %2.")
-            .arg(QString::fromStdString(error.Path), QString::fromLocal8Bit(error.Reason.c_str())),
-        TMsgDlgType::Error, mbOK);
-    return false;
-  }
-}
-
-bool TfmWinMain::SaveFile(bool saveAs) {
-  if (!CurrentFilePath.isEmpty() && !saveAs && CurrentFileReadAsRecord) {
-    const TModalResult changed = AskIfChangedOnDisk();
-    if (changed == TModalResult::No) return SaveFile(true);
-    if (changed != TModalResult::Yes) return false;
-    StoreVisiblePage();
-    if (!WritePatientFile()) return false;
-  } else {
-    FileDialogRequest request = PatientFileDialog("Save this file as...");
-    request.FileName = CurrentFileName;
-    // The Windows dialog starts in the folder it last used; Qt's would start in
-    // the working folder, so it is given the data folder, the last one used.
-    request.InitialFolder = DataPath;
-    std::optional<QString> path = TheDialogs().SaveFile(request);
-    if (!path) return false;
-    SetCurrentFile(*path);
-    DataPath = FolderPart(*path);
-    StoreVisiblePage();
-    if (!WritePatientFile()) return false;
-  }
-  setWindowTitle(FileTitle());
-  MarkClean();
-  return true;
-}
-
 void TfmWinMain::OpenCommandLineFile() {
-  const QString path = CommandLineArgument;
-  if (!CommandLineArgumentBytes.isEmpty() && QFile::encodeName(path) != CommandLineArgumentBytes) {
-    // Text cannot hold this name, so the file could be read but never saved
-    // back under it: say so rather than open it or stay silent.
-    if (::access(CommandLineArgumentBytes.constData(), F_OK) == 0)
-      TheDialogs().MessageDlg(QString("The file \"%1\" cannot be opened: its name is not valid text (UTF-8). "
-                                      "Rename the file and open it again.")
-                                  .arg(path),
-                              TMsgDlgType::Error, mbOK);
-    return;
-  }
-  if (!QFileInfo::exists(path)) return;
-  DataPath = FolderPart(path);
-  if (!ReadPatientFileChecked(path)) return;
-  setWindowTitle(FileTitle());
-  fmGraphData->DropComparisons();
-  ShowFirstPage();
-  MarkClean();
+  File.OpenAtStart(CommandLineArgument, CommandLineArgumentBytes);
 }
 
 bool TfmWinMain::FormCloseQuery() {
-  return AskToSaveBeforeReplacing();
+  return File.AskToSaveBeforeReplacing();
 }
 
 bool TfmWinMain::CommitData() {
   CreateLaterForms();  // a logout may come before the window has ever painted
-  return AskToSaveBeforeReplacing();
+  return File.AskToSaveBeforeReplacing();
 }
 
 void TfmWinMain::closeEvent(QCloseEvent* event) {
@@ -828,71 +602,18 @@ void TfmWinMain::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  RemoveRecoveryCopy();  // the user let the changes go, or saved them
+  File.Closed();  // the user let the changes go, or saved them
   FormClose();
   event->accept();
 }
 
-QString TfmWinMain::RecoveryFilePath() {
-  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vorn/recovery.VRN";
-}
-
-// The record as a save would store it, the visible page's controls included,
-// without touching the record itself; behind its 776 bytes the path of its
-// file (nothing for a record never saved).
-void TfmWinMain::WriteRecoveryCopy() {
-  const TClientRecord kept = ClientRecord;
-  StoreVisiblePage();
-  std::string bytes = RecordFileBytes(ClientRecord);
-  ClientRecord = kept;
-  bytes += CurrentFilePath.toStdString();
-  QString folder = QFileInfo(RecoveryFilePath()).path();
-  try {
-    if (QDir().mkpath(folder)) QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    WriteFileAtomically(LocalPath(RecoveryFilePath()), bytes);
-    qCInfo(lcWindow) << "recovery copy written";
-  } catch (const EFileError& error) {
-    qCWarning(lcWindow, "the recovery copy could not be written: %s", error.what());
-  }
-}
-
-void TfmWinMain::RemoveRecoveryCopy() {
-  QFile::remove(RecoveryFilePath());
-}
-
-void TfmWinMain::OfferRecoveryCopy() {
-  std::string bytes;
-  try {
-    bytes = ReadFileStart(LocalPath(RecoveryFilePath()), ClientRecordSize + 64 * 1024);
-  } catch (const EFileError&) {
-    return;  // none, the usual case
-  }
-  if (bytes.size() < ClientRecordSize) return RemoveRecoveryCopy();
-  QString path = QString::fromStdString(bytes.substr(ClientRecordSize));
-  QString what =
-      path.isEmpty() ? QString("a new patient record") : QString("the patient file \"%1\"").arg(FileNamePart(path));
-  qCInfo(lcWindow) << "recovery offered";
-  TModalResult answer = TheDialogs().MessageDlg(
-      QString("VORN ended before the changes to %1 were saved, and kept them. Would you like to restore them? "
-              "No discards them.")
-          .arg(what),
-      TMsgDlgType::Confirmation, mbYes | mbNo);
-  if (answer != TModalResult::Yes) return RemoveRecoveryCopy();
-  HideOtherPages();
-  ClientRecord = RecordFromFileBytes(bytes);
-  SetCurrentFile(path);
-  if (!path.isEmpty()) DataPath = FolderPart(path);
-  fmGraphData->DropComparisons();
-  ShowFirstPage();
-  setWindowTitle(FileTitle());
-  Modified = 1;  // the changes are still to be saved
-  ShowModified();
-  qCInfo(lcWindow) << "recovery restored";
+QString TfmWinMain::RecoveryFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/vorn";
 }
 
 void TfmWinMain::EndOnSignal() {
   qCInfo(lcWindow) << "ending on a signal";
-  if (Modified == 1) WriteRecoveryCopy();
+  File.EndOnSignal();
   EndingOnSignal = true;
   close();
   // Also out of an open dialog's own loop.

@@ -1,5 +1,6 @@
 // WinMain: TfmWinMain, the main window: menu, tool bar, status bar and the page area in which the
-// four pages are shown one at a time; the file commands and the settings file.
+// four pages are shown one at a time, and the settings file. The file commands go to the open
+// file's keeper (TCurrentFile), for which the window shows the record and its state.
 #pragma once
 
 #include <QButtonGroup>
@@ -12,7 +13,7 @@
 #include <array>
 #include <optional>
 
-#include "core/DiskState.h"
+#include "app/CurrentFile.h"
 #include "platform/Dialogs.h"
 #include "platform/SingleInstance.h"
 
@@ -31,9 +32,7 @@ class TPageForm;
 // while the patient questionnaire is showing.
 inline constexpr Qt::Key LockKey = Qt::Key_L;
 
-enum class TSaveAnswer { Yes, No, Cancel };
-
-class TfmWinMain : public QMainWindow {
+class TfmWinMain : public QMainWindow, public TFileWindow {
  public:
   TfmWinMain();
   ~TfmWinMain() override;
@@ -50,13 +49,14 @@ class TfmWinMain : public QMainWindow {
   void ClientEditButtonClick();
   void GraphDataButtonClick();
 
-  // File commands. SaveFile returns false when the user cancelled its dialog.
-  void NewFile();
-  void LoadFile();
-  bool SaveFile(bool saveAs);
+  // File commands, as the open file's keeper does them. SaveFile returns
+  // false when the user cancelled its dialog or the file was not written.
+  void NewFile() { File.New(); }
+  void LoadFile() { File.Load(); }
+  bool SaveFile(bool saveAs) { return File.Save(saveAs); }
   void OpenCommandLineFile();
   // Opens a patient file as Load does once its dialog has given the path (a file dropped on the window).
-  void OpenPatientFile(const QString& path);
+  void OpenPatientFile(const QString& path) { File.Open(path); }
   // A later start of the program: the window comes forward, then opens the
   // file it was given (the system's bytes; empty: none) as Load does. A file
   // is refused, with a beep, while the lock is on or a question is open.
@@ -64,18 +64,19 @@ class TfmWinMain : public QMainWindow {
   // A desktop logout: the unsaved-changes question, whatever the lock. False
   // when the logout must stop.
   bool CommitData();
-  TSaveAnswer AskSaveChanges();
 
   // The unsaved record in the user's own data folder (never the shared
-  // patient folder): written every RecoveryTimer interval while the record is
-  // modified and when a signal ends the program, offered at the next start,
-  // removed once the record is saved or the user lets the changes go.
-  static QString RecoveryFilePath();
-  void WriteRecoveryCopy();
-  void OfferRecoveryCopy();
-  QTimer RecoveryTimer;
-  // A shutdown's SIGTERM or a lost session's SIGHUP: the close command without
-  // its question, the unsaved record kept as the recovery copy.
+  // patient folder), one for each running copy: written every minute while
+  // the record is modified and when a signal ends the program, offered at
+  // the next start, removed once the record is saved or the user lets the
+  // changes go.
+  static QString RecoveryFolder();
+  QString OwnRecoveryCopyPath() const { return File.OwnRecoveryCopyPath(); }
+  // The minute's recovery copy (what the timer calls).
+  void RecoveryTimerTimer() { File.RecoveryTimerTimer(); }
+  // A shutdown's SIGTERM, a lost session's SIGHUP, SIGINT or SIGQUIT: the
+  // close command without its question, the unsaved record kept as the
+  // recovery copy.
   void EndOnSignal();
 
   void PrintReportButtonClick();
@@ -85,6 +86,12 @@ class TfmWinMain : public QMainWindow {
 
   // The caption for the current file: BaseTitle, and the file name in capitals.
   QString FileTitle() const;
+
+  // What the open file's keeper asks of the window.
+  void StoreVisiblePage() override;
+  TClientRecord SnapshotRecord() override;
+  void ShowRecord(const TClientRecord& record) override;
+  void ShowFileState() override;
 
  protected:
   bool event(QEvent* event) override;
@@ -109,23 +116,13 @@ class TfmWinMain : public QMainWindow {
   void TakeCompositorWorkArea();
   QMargins FrameMargins() const;
   void ReadSettingsOrReport();
-  void ReadChosenFile(const QString& path);
-  bool WritePatientFile();
-  TModalResult AskIfChangedOnDisk();
-  bool ConfirmOpenFileHeldElsewhere(const QString& path);
-  void RememberDiskState();
 
   static std::array<TPageForm*, 4> Pages();
   void SwitchToPage(TPageForm* page, QToolButton* button);
   void ShowPage(TPageForm* page);
   void HidePage(TPageForm* page);
   void HideOtherPages();
-  void StoreVisiblePage();
   void ShowFirstPage();
-  void MarkClean();
-  bool AskToSaveBeforeReplacing();
-  bool ReadPatientFileChecked(const QString& path);
-  void SetCurrentFile(const QString& path);
   void SetShellLocked(bool locked);
   void RefuseMinimiseWhileLocked();
   void BringForward();
@@ -142,19 +139,11 @@ class TfmWinMain : public QMainWindow {
   QMenu* File1 = nullptr;
   QMenu* View1 = nullptr;
   QMenu* Help1 = nullptr;
-  void RemoveRecoveryCopy();
 
   bool Shown = false;
   bool EndingOnSignal = false;
   QElapsedTimer MinimiseRefused;  // since the last refused minimise
-  // False while the current file is one that was not a patient file's size:
-  // Save then asks for a name rather than write a record over it.
-  bool CurrentFileReadAsRecord = true;
-  // The current file as it was on disk when it was read or last saved, so
-  // that a Save sees another workstation's save in between; and the mark that
-  // tells other copies the file is open here.
-  std::optional<TDiskState> CurrentFileOnDisk;
-  TOpenFileMark CurrentFileMark;
+  TCurrentFile File;
   // Whether the settings file was read whole at start-up, and so may be written back.
   bool SettingsRead = false;
   // The window manager's frame that the window's size last allowed for.

@@ -118,9 +118,10 @@ int main(int argc, char** argv) {
     vorn::CommandLineArgumentBytes = argv[1];
     vorn::CommandLineArgument = QFile::decodeName(argv[1]);
   }
-  // A shutdown or a lost session ends VORN as its close command does, the
-  // unsaved record kept for the next start.
-  vorn::TSignalWatcher endSignals({SIGTERM, SIGHUP}, [](int) {
+  // A shutdown, a lost session or Ctrl+C or Ctrl+\ in the terminal that
+  // started it ends VORN as its close command does, the unsaved record kept
+  // for the next start.
+  vorn::TSignalWatcher endSignals({SIGTERM, SIGHUP, SIGINT, SIGQUIT}, [](int) {
     if (vorn::fmWinMain) vorn::fmWinMain->EndOnSignal();
   });
   vorn::TImageFormatsWarmUp imageFormats;

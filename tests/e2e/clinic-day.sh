@@ -317,7 +317,10 @@ xdotool type --delay 30 "Brown"
 wait_for_panel != "\" Modified\" does not show before the shutdown"
 kill -TERM "$vorn_pid"
 wait_for_end SIGTERM
-recovery="$work/home/.local/share/vorn/recovery.VRN"
+# One recovery copy for each running copy of VORN, named by workstation and process.
+recovery_copies() { find "$work/home/.local/share/vorn" -maxdepth 1 -name '*.VRN' 2>/dev/null; }
+[ "$(recovery_copies | wc -l)" = 1 ] || fail "not one recovery copy: $(recovery_copies)"
+recovery="$(recovery_copies)"
 [ "$(head -c 25 "$recovery" 2>/dev/null | tail -c 5)" = "Brown" ] || fail "no recovery copy of the change"
 cmp -s "$patient" "$work/saved.VRN" || fail "the shutdown wrote the patient file"
 [ -z "$(find "$work" -maxdepth 1 -name '*.tmp-*')" ] || fail "the shutdown left a file beside the patient file"
@@ -333,8 +336,8 @@ window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "the change 
 wait_for_splash_to_go
 window="$(find_window "$vorn_pid" 'VORN v2.0 - SMITH.VRN')" || fail "no window after the restore"
 press ctrl+s
-for _ in $(seq 100); do [ -e "$recovery" ] || break; sleep 0.1; done
-[ ! -e "$recovery" ] || fail "the recovery copy stayed after the save"
+for _ in $(seq 100); do [ -n "$(recovery_copies)" ] || break; sleep 0.1; done
+[ -z "$(recovery_copies)" ] || fail "a recovery copy stayed after the save"
 press alt+x 2>/dev/null || true
 wait_for_end Alt+X
 [ "$(head -c 25 "$patient" | tail -c 5)" = "Brown" ] || fail "the restored change was not saved"

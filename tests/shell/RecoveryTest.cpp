@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 
 #include "app/AppState.h"
 #include "core/ClientRecord.h"
+#include "core/RecoveryCopy.h"
 #include "core/TextFields.h"
 #include "entry/Page1.h"
 #include "shell/Forms.h"
@@ -36,8 +38,16 @@ class RecoveryTest : public ShellTest {
     ProcessEvents();
     return path;
   }
-  static std::string Recovery() { return ReadBytes(LocalPath(TfmWinMain::RecoveryFilePath())); }
-  static bool HasRecovery() { return QFile::exists(TfmWinMain::RecoveryFilePath()); }
+  // The recovery copies in the folder, one for each copy of the program that kept one.
+  static QStringList Copies() {
+    return QDir(TfmWinMain::RecoveryFolder()).entryList({"*.VRN"}, QDir::Files, QDir::Name);
+  }
+  static std::string Recovery() {
+    const QStringList copies = Copies();
+    EXPECT_EQ(copies.size(), 1) << copies.join(' ').toStdString();
+    return copies.isEmpty() ? std::string() : ReadBytes(LocalPath(TfmWinMain::RecoveryFolder() + "/" + copies[0]));
+  }
+  static bool HasRecovery() { return !Copies().isEmpty(); }
   // The program starts again after it was ended without a close.
   void StartAgain(TModalResult answer) {
     DestroyForms();
@@ -52,10 +62,10 @@ TEST_F(RecoveryTest, WrittenWhileModifiedAndRestoredAtTheNextStart) {
   QString path = EditLoadedFile();
   std::string saved = ReadBytes(LocalPath(path));
   EXPECT_EQ(ReadTextField(ClientRecord.LastName), "Smith");  // still in the edit box only
-  fmWinMain->RecoveryTimer.setInterval(10);
-  ASSERT_TRUE(QTest::qWaitFor([] { return HasRecovery(); }, 10000));
+  fmWinMain->RecoveryTimerTimer();
+  ASSERT_TRUE(HasRecovery());
   EXPECT_EQ(Recovery().substr(20, 6), std::string("Jones\0", 6));
-  EXPECT_EQ(Recovery().substr(ClientRecordSize), path.toStdString());
+  EXPECT_EQ(RecoveryCopyFromBytes(Recovery())->FilePath, path.toStdString());
   EXPECT_EQ(ReadTextField(ClientRecord.LastName), "Smith");  // the copy left the record alone
 
   StartAgain(TModalResult::Yes);
