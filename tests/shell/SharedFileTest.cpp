@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <filesystem>
+#include <functional>
 
 #include "app/AppState.h"
+#include "core/AtomicFile.h"
 #include "core/ClientRecord.h"
+#include "core/DiskState.h"
 #include "core/TextFields.h"
+#include "shell/Forms.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
 #include "tests/support/MarkInAnotherProcess.h"
@@ -130,6 +136,50 @@ TEST_F(ShellTest, LoadSaysThatAnotherCopyHasTheFileOpenAndAStaleMarkSaysNothing)
   fmWinMain->findChild<QAction*>("Load1")->trigger();
   EXPECT_FALSE(AskedAboutAnotherCopy(*Script));
   EXPECT_EQ(CurrentFilePath, file);
+}
+
+// Another copy's save puts a new file in the old one's place; this copy's
+// mark moves to it, so that a third copy still hears that the file is open.
+TEST_F(ShellTest, TheOpenFileMarkFollowsTheFileThroughAnotherCopysSave) {
+  const QString file = MakePatientFile("Brook.VRN", "Smith");
+  Start(file);
+  TOpenFileMark third;
+  ASSERT_TRUE(third.HeldElsewhere(LocalPath(file)));
+  TClientRecord record = test::FullRecord();
+  WriteTextField(record.FirstName, "Beth");
+  WriteFileAtomically(LocalPath(file), RecordFileBytes(record));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return third.HeldElsewhere(LocalPath(file)); }, 5000));
+}
+
+// The question before a Save says what became of the file: another
+// workstation renamed it (or moved it), or removed it.
+TEST_F(ShellTest, ASaveAfterTheFileWasRenamedOrRemovedSaysWhichAndAsks) {
+  const struct {
+    const char* What;
+    std::function<void(const std::string&)> Do;
+  } cases[] = {
+      {"was renamed or moved to another folder after it was opened here",
+       [](const std::string& path) { std::filesystem::rename(path, path + ".old"); }},
+      {"was removed after it was opened here", [](const std::string& path) { std::filesystem::remove(path); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const QString file = MakePatientFile("Brook.VRN", "Smith");
+    Start(file);
+    TypeLastName("Jones");
+    c.Do(LocalPath(file));
+    Script->Asked.clear();
+    Script->MessageAnswers.push_back(TModalResult::Cancel);
+    fmWinMain->findChild<QAction*>("Save1")->trigger();
+    EXPECT_TRUE(Asked(*Script, c.What));
+    EXPECT_FALSE(QFile::exists(file)) << "Cancel writes nothing";
+    Script->Asked.clear();
+    Script->MessageAnswers.push_back(TModalResult::Yes);
+    fmWinMain->findChild<QAction*>("Save1")->trigger();
+    EXPECT_EQ(LastNameIn(file), "Jones") << "Yes saves under the name again";
+    DestroyForms();
+    ClearProgramState();
+  }
 }
 
 }  // namespace
