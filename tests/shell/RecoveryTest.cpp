@@ -227,9 +227,13 @@ TEST_F(RecoveryTest, ARestoredFileThatIsNoRecordIsNeverWrittenOver) {
   Script->FileAnswers.push_back(pdf);
   Script->MessageAnswers.push_back(TModalResult::Yes);  // open it anyway
   fmWinMain->LoadFile();
-  QTest::keyClicks(fmClientInfo->findChild<QLineEdit*>("EditLastName"), "Jones");
+  auto* lastName = fmClientInfo->findChild<QLineEdit*>("EditLastName");
+  lastName->selectAll();
+  QTest::keyClicks(lastName, "Jones");
   fmWinMain->EndOnSignal();
   StartAgain(TModalResult::Yes);
+  ASSERT_EQ(Modified, 1);
+  ASSERT_EQ(CurrentFilePath, pdf);
   Script->Asked.clear();
   Script->FileAnswers.push_back(std::nullopt);
   fmWinMain->findChild<QAction*>("Save1")->trigger();
