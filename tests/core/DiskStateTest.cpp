@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/DiskState.h"
+#include "core/FileError.h"
 #include "tests/support/MarkInAnotherProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -52,6 +53,31 @@ TEST(DiskStateTest, AnotherCopysMarkIsSeenOursIsNotAndADeadOneNeverBlocks) {
   ours.Release();
   EXPECT_FALSE(none.HeldElsewhere(path));
   EXPECT_FALSE(none.HeldElsewhere(dir.File("missing.VRN")));
+}
+
+// Reading a file for the window: its bytes and the mark come from one open,
+// and the mark is on the file that was read, whatever is at its name later;
+// a file that cannot be read leaves the mark where it was.
+TEST(DiskStateTest, ReadAndMarkTakesStateAndMarkFromOneOpen) {
+  TempDir dir;
+  const std::string path = dir.File("p.VRN"), other = dir.File("q.VRN");
+  WriteBytes(path, std::string(776, 'a'));
+  WriteBytes(other, std::string(776, 'b'));
+  TOpenFileMark mark, probe;
+  const TDiskState read = ReadAndMark(path, mark);
+  EXPECT_EQ(read.Size, 776u);
+  EXPECT_EQ(read.Bytes, std::string(776, 'a'));
+  EXPECT_TRUE(probe.HeldElsewhere(path));
+  EXPECT_EQ(mark.MarkedFileNamed(), true);
+
+  EXPECT_THROW(ReadAndMark(dir.File("none.VRN"), mark), EFileError);
+  EXPECT_TRUE(mark.IsOn(path));
+
+  std::filesystem::rename(other, path);  // another copy's save puts a new file there
+  EXPECT_FALSE(mark.IsOn(path));
+  EXPECT_EQ(mark.MarkedFileNamed(), false);
+  EXPECT_TRUE(mark.Hold(path));
+  EXPECT_TRUE(mark.IsOn(path));
 }
 
 }  // namespace
