@@ -49,12 +49,19 @@ void ReportSaveWarnings(const QString& path, const TSaveWarnings& warnings) {
                           TMsgDlgType::Warning, mbOK);
 }
 
-// What happened to the file since it was opened here, for the question before a Save.
-QString ChangeSinceOpened(const std::optional<TDiskState>& now, std::optional<bool> markedFileNamed) {
-  if (now) return "was changed on disk after it was opened here";
-  if (markedFileNamed == true) return "was renamed or moved to another folder after it was opened here";
-  if (markedFileNamed == false) return "was removed after it was opened here";
-  return "was renamed, moved or removed after it was opened here";
+// What happened to the file since it was opened here, and what Yes does
+// then, for the question before a Save.
+struct TChangeOnDisk {
+  QString What;
+  QString Yes;
+};
+
+TChangeOnDisk ChangeSinceOpened(const std::optional<TDiskState>& now, std::optional<bool> markedFileNamed) {
+  const QString again = "Yes: save your version under this name again.";
+  if (now) return {"was changed on disk after it was opened here", "Yes: replace the file with your version."};
+  if (markedFileNamed == true) return {"was renamed or moved to another folder after it was opened here", again};
+  if (markedFileNamed == false) return {"was removed after it was opened here", again};
+  return {"was renamed, moved or removed after it was opened here", again};
 }
 
 }  // namespace
@@ -220,14 +227,16 @@ void TCurrentFile::Closed() {
 TModalResult TCurrentFile::AskIfChangedOnDisk() {
   const std::optional<TDiskState> now = ReadDiskState(LocalPath(CurrentFilePath));
   if (!OnDisk || !ChangedOnDisk(*OnDisk, now)) return TModalResult::Yes;
-  const TModalResult answer = TheDialogs().MessageDlg(
-      QString("The patient file \"%1\" %2, by another workstation or program. Saving now would replace those "
-              "changes with yours.\n\n"
-              "Yes: replace the file with your version.\n"
-              "No: save your version under another name.\n"
-              "Cancel: save nothing; your changes stay in the window.")
-          .arg(ForMessage(CurrentFilePath), ChangeSinceOpened(now, Mark.MarkedFileNamed())),
-      TMsgDlgType::Warning, mbYes | mbNo | mbCancel);
+  const TChangeOnDisk change = ChangeSinceOpened(now, Mark.MarkedFileNamed());
+  const QString consequence = now ? "Saving now would replace those changes with yours."
+                                  : "Saving now would put your version back under its old name.";
+  const TModalResult answer =
+      TheDialogs().MessageDlg(QString("The patient file \"%1\" %2, by another workstation or program. %3\n\n"
+                                      "%4\n"
+                                      "No: save your version under another name.\n"
+                                      "Cancel: save nothing; your changes stay in the window.")
+                                  .arg(ForMessage(CurrentFilePath), change.What, consequence, change.Yes),
+                              TMsgDlgType::Warning, mbYes | mbNo | mbCancel);
   return answer == TModalResult::Yes || answer == TModalResult::No ? answer : TModalResult::Cancel;
 }
 

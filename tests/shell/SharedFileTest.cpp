@@ -172,6 +172,8 @@ TEST_F(ShellTest, ASaveAfterTheFileWasRenamedOrRemovedSaysWhichAndAsks) {
     Script->MessageAnswers.push_back(TModalResult::Cancel);
     fmWinMain->findChild<QAction*>("Save1")->trigger();
     EXPECT_TRUE(Asked(*Script, c.What));
+    EXPECT_TRUE(Asked(*Script, "Yes: save your version under this name again."));
+    EXPECT_FALSE(Asked(*Script, "replace"));
     EXPECT_FALSE(QFile::exists(file)) << "Cancel writes nothing";
     Script->Asked.clear();
     Script->MessageAnswers.push_back(TModalResult::Yes);
