@@ -1,16 +1,12 @@
 #include "shell/WinMain.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -19,17 +15,13 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 #include <array>
 
 #include "app/AppState.h"
 #include "app/Pictures.h"
-#include "core/AtomicFile.h"
 #include "core/ClientRecord.h"
-#include "core/FileError.h"
 #include "core/Scoring.h"
-#include "core/TextFields.h"
 #include "entry/ClntEdit.h"
 #include "entry/Page1.h"
 #include "entry/QEntry1.h"

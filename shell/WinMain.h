@@ -9,9 +9,7 @@
 #include <QMargins>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 #include <array>
-#include <optional>
 
 #include "app/CurrentFile.h"
 #include "platform/Dialogs.h"
@@ -20,7 +18,6 @@
 class QAction;
 class QDropEvent;
 class QLabel;
-class QMimeData;
 class QMenu;
 class QToolButton;
 
