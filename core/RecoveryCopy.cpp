@@ -244,6 +244,7 @@ void TRecoveryFolder::HoldOwnLock() {
 void TRecoveryFolder::Write(std::string_view bytes) {
   HoldOwnLock();
   WriteFileAtomically(OwnCopy, bytes);
+  ::chmod(OwnCopy.c_str(), 0600);  // a patient's record: for the user alone, whatever the umask
 }
 
 void TRecoveryFolder::RemoveOwn() {
