@@ -24,6 +24,10 @@ void SetWorkAreaFromCompositor(std::optional<QRect> area) {
   CompositorArea = area;
 }
 
+std::optional<QRect> WorkAreaFromCompositor() {
+  return CompositorArea;
+}
+
 void SetWorkAreaForTesting(std::optional<QRect> area) {
   FixedArea = area;
 }

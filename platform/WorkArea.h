@@ -16,6 +16,8 @@ bool CompositorPlacesWindows();
 // A compositor that tells no client of its panels (Wayland) gives the work
 // area as the size of a maximised window; nullopt goes back to the screen's.
 void SetWorkAreaFromCompositor(std::optional<QRect> area);
+// The work area the compositor last gave; nullopt until it gives one.
+std::optional<QRect> WorkAreaFromCompositor();
 
 // Fixes the work area for tests ("on a 1024 x 768 screen"); nullopt restores the screen's.
 void SetWorkAreaForTesting(std::optional<QRect> area);

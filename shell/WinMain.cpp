@@ -293,14 +293,19 @@ void TfmWinMain::HoldToWorkArea() {
 
 // Where the compositor sizes the maximised window (CompositorPlacesWindows),
 // the size it gives, decorations included, is the work area. The page showing
-// lays itself out again for it, as when shown anew.
+// lays itself out again for it, as when shown anew. The first size is taken
+// and logged even when it is the screen's own (a compositor with no panel, or
+// one whose panel is not up yet): the log then always says what the window
+// took, and later sizes are weighed against the compositor's, not the screen's.
 void TfmWinMain::TakeCompositorWorkArea() {
   if (!(windowState() & Qt::WindowMaximized)) return;
   QScreen* output = screen();
   QRect area(output ? output->availableGeometry().topLeft() : QPoint(), frameGeometry().size());
-  if (area == WorkArea()) return;
+  if (WorkAreaFromCompositor() == area) return;
+  bool laidOutForIt = area == WorkArea();
   SetWorkAreaFromCompositor(area);
   qCInfo(lcWindow).noquote() << QString("work area from the compositor: %1x%2").arg(area.width()).arg(area.height());
+  if (laidOutForIt) return;
   for (TPageForm* page : Pages())
     if (page && page->Showing()) {
       page->setGeometry(WindowPanel->rect());

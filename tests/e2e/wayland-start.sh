@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # VORN under a Wayland compositor: weston's headless back end, with its
-# desktop shell's panel at the top. Starts with a patient file and checks that
-# the connection survives the maximised window (whose size the compositor
-# gives), that the window takes the compositor's work area, that the
+# desktop shell's panel at the top, or with no panel. Starts with a patient
+# file and checks that the connection survives the maximised window (whose
+# size the compositor gives), that the window takes the compositor's work area
+# (with no panel, the whole output, which VORN assumed already), that the
 # demographics page and the splash are on the screen, that a later start
 # hands over to the running copy and leaves it running, and that the splash
 # goes.
 # weston's headless back end has no input devices: keys, clicks, the keyboard
 # lock and the compositor's close request are left to the X11 tests.
-# Usage: wayland-start.sh BUILD_DIR
+# Usage: wayland-start.sh BUILD_DIR [nopanel]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
+panel="${2:-top}"
 for tool in weston weston-screenshooter convert; do
   command -v "$tool" >/dev/null ||
     { echo "SKIPPED: $tool is not installed (apt-get install weston qt6-wayland imagemagick)"; exit 0; }
@@ -39,6 +41,24 @@ export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/
   XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
 unset DISPLAY
 width=1280 height=800
+# No panel, or an opaque one of a colour of its own, so that a screenshot tells
+# when it is up.
+mkdir -p "$XDG_CONFIG_HOME"
+if [ "$panel" = nopanel ]; then
+  printf '[shell]\npanel-position=none\n' >"$XDG_CONFIG_HOME/weston.ini"
+else
+  printf '[shell]\npanel-color=0xff503c78\n' >"$XDG_CONFIG_HOME/weston.ini"
+fi
+# How many pixels of the output have the colour R,G,B.
+pixels_of() { # shot r g b
+  convert "$1" -format %c histogram:info:- | awk -v c="($2,$3,$4)" '$2 == c {sub(":", "", $1); n += $1} END {print n + 0}'
+}
+screenshot() { # name
+  rm -f "$work"/wayland-screenshot-*.png
+  (cd "$work" && weston-screenshooter >/dev/null 2>&1) || fail "weston-screenshooter failed"
+  mv "$work"/wayland-screenshot-*.png "$work/$1.png"
+}
+
 # --debug lets weston-screenshooter read the output back.
 weston --backend=headless-backend.so --use-pixman --debug --socket=vorn-wayland --idle-time=0 \
   --width="$width" --height="$height" >"$work/weston.log" 2>&1 &
@@ -51,6 +71,14 @@ done
 [ -S "$XDG_RUNTIME_DIR/vorn-wayland" ] && kill -0 "$weston_pid" 2>/dev/null ||
   { echo "SKIPPED: weston cannot start: $(tail -n 5 "$work/weston.log")"; exit 0; }
 export WAYLAND_DISPLAY=vorn-wayland QT_QPA_PLATFORM=wayland QT_LOGGING_RULES="vorn.window.info=true"
+# weston's shell starts its panel some time after it is launched, and a window
+# maximised before the panel is up is given the whole output (and is not made
+# smaller when the panel comes): VORN starts once the panel is on the screen.
+deadline=$((SECONDS + 30))
+until [ "$panel" = nopanel ] || { screenshot panel && [ "$(pixels_of "$work/panel.png" 80 60 120)" -gt $((width * 16)) ]; }; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "weston's panel did not come"
+  sleep 0.05
+done
 
 log_has() { grep -q "^vorn\.window: $1" "$work/vorn.log"; }
 wait_for_log() { # pattern what
@@ -61,16 +89,6 @@ wait_for_log() { # pattern what
     sleep 0.05
   done
 }
-# How many pixels of the output have the colour R,G,B.
-pixels_of() { # shot r g b
-  convert "$1" -format %c histogram:info:- | awk -v c="($2,$3,$4)" '$2 == c {sub(":", "", $1); n += $1} END {print n + 0}'
-}
-screenshot() { # name
-  rm -f "$work"/wayland-screenshot-*.png
-  (cd "$work" && weston-screenshooter >/dev/null 2>&1) || fail "weston-screenshooter failed"
-  mv "$work"/wayland-screenshot-*.png "$work/$1.png"
-}
-
 patient="$work/smith.VRN"
 { printf 'QT'; head -c 774 /dev/zero; } >"$patient"
 cd "$work"
@@ -80,9 +98,13 @@ wait_for_log "page shown: fmClientInfo$" "the demographics page did not show"
 wait_for_log "work area from the compositor: " "the window did not take the size the compositor gave"
 area="$(sed -n 's/^vorn\.window: work area from the compositor: //p' "$work/vorn.log" | tail -n 1)"
 echo "output ${width}x$height; work area from the compositor $area"
-# The whole width; the height less weston's panel.
-[ "${area%x*}" = "$width" ] && [ "${area#*x}" -lt "$height" ] && [ "${area#*x}" -gt $((height / 2)) ] ||
-  fail "work area $area is not the output less the panel"
+# The whole width; the height less weston's panel, if it has one.
+if [ "$panel" = nopanel ]; then
+  [ "$area" = "${width}x$height" ] || fail "work area $area is not the whole output"
+else
+  [ "${area%x*}" = "$width" ] && [ "${area#*x}" -lt "$height" ] && [ "${area#*x}" -gt $((height / 2)) ] ||
+    fail "work area $area is not the output less the panel"
+fi
 
 # On the screen, once drawn: the page's sky blue, and the splash's picture
 # over it while the splash stands (1.5 s at the most once the main window is
