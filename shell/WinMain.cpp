@@ -138,9 +138,7 @@ TfmWinMain::TfmWinMain() {
       },
       Qt::DirectConnection);
   RecoveryTimer.setInterval(60 * 1000);
-  connect(&RecoveryTimer, &QTimer::timeout, this, [this] {
-    if (Modified == 1) WriteRecoveryCopy();
-  });
+  connect(&RecoveryTimer, &QTimer::timeout, this, &TfmWinMain::RecoveryTimerTimer);
   FormCreate();
 }
 
@@ -854,6 +852,10 @@ void TfmWinMain::WriteRecoveryCopy() {
   } catch (const EFileError& error) {
     qCWarning(lcWindow, "the recovery copy could not be written: %s", error.what());
   }
+}
+
+void TfmWinMain::RecoveryTimerTimer() {
+  if (Modified == 1) WriteRecoveryCopy();
 }
 
 void TfmWinMain::RemoveRecoveryCopy() {

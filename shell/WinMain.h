@@ -74,6 +74,8 @@ class TfmWinMain : public QMainWindow {
   void WriteRecoveryCopy();
   void OfferRecoveryCopy();
   QTimer RecoveryTimer;
+  // The timer's tick: a copy while the record holds unsaved changes.
+  void RecoveryTimerTimer();
   // A shutdown's SIGTERM or a lost session's SIGHUP: the close command without
   // its question, the unsaved record kept as the recovery copy.
   void EndOnSignal();
