@@ -152,7 +152,10 @@ struct TKept {
 };
 
 struct TModel {
-  TClientRecord Record;  // as the window shows it
+  TClientRecord Record;  // as the window last stored it
+  // What the boxes of the page showing hold, where typed since the page was
+  // shown or last stored; a page stores only a text that differs.
+  std::map<int, std::string> Typed;
   bool Modified = false;
   TPage Page = TPage::Demographics;
   int Item = 0;  // the patient page's question
@@ -172,6 +175,7 @@ struct TModel {
 
 TModel NewWindow(TModel m) {
   NewRecord(m.Record);
+  m.Typed.clear();
   m.Modified = false;
   m.Page = TPage::Demographics;
   m.Locked = false;
@@ -197,7 +201,9 @@ void StoreDataEntry(TClientRecord& r) {
   r.Binaural = r.Binaural != 0;
   r.HearsWell = r.HearsWell != 0;
 }
+void StoreTyped(TModel& m);
 void StoreVisiblePage(TModel& m) {
+  StoreTyped(m);
   if (m.Page == TPage::Demographics) StoreDemographics(m.Record);
   if (m.Page == TPage::DataEntry) StoreDataEntry(m.Record);
 }
@@ -263,6 +269,7 @@ void PredictOpen(TModel& m, const TAnswers& a, TQuestions& q, const std::string&
   m.ReadAsRecord = bytes.size() == ClientRecordSize;
   m.Base = bytes;
   m.Record = RecordFromFileBytes(bytes);
+  m.Typed.clear();
   m.Comparisons = 0;
   m.Page = TPage::Demographics;
   m.Modified = false;
@@ -313,6 +320,15 @@ std::string BoxText(const TClientRecord& r, const TBox& box) {
 }
 void SetBoxText(TClientRecord& r, const TBox& box, const std::string& text) {
   WriteTextBytes(reinterpret_cast<char*>(&r) + box.Offset, box.Width, text);
+}
+std::string ShownText(const TModel& m, int box) {
+  auto typed = m.Typed.find(box);
+  return typed != m.Typed.end() ? typed->second : BoxText(m.Record, Boxes[box]);
+}
+void StoreTyped(TModel& m) {
+  for (const auto& [box, text] : m.Typed)
+    if (text != BoxText(m.Record, Boxes[box])) SetBoxText(m.Record, Boxes[box], text);
+  m.Typed.clear();
 }
 
 // The demographics page's radio groups, and the record field of each.
@@ -486,9 +502,10 @@ class TWindowCheck {
   }
 
   void CheckBoxes(TPage page) {
-    for (const TBox& box : Boxes) {
+    for (int k = 0; k < int(std::size(Boxes)); ++k) {
+      const TBox& box = Boxes[k];
       if (box.Page != page) continue;
-      QString model = FieldText(BoxText(R, box));
+      QString model = FieldText(ShownText(M, k));
       QWidget* widget = Find<QWidget>(fmWinMain, box.Name);
       if (auto* memo = qobject_cast<QPlainTextEdit*>(widget))
         Same(box.Name, memo->toPlainText(), model.replace("\r\n", "\n"));
@@ -693,10 +710,10 @@ struct TypeText : TWindowStep {
   void checkPreconditions(const TModel& m) const override {
     TWindowStep::checkPreconditions(m);
     RC_PRE(Boxes[Box].Page == m.Page);
-    RC_PRE(BoxText(m.Record, Boxes[Box]) != Text);
+    RC_PRE(ShownText(m, Box) != Text);
   }
   void Predict(TModel& m, TQuestions&) const override {
-    SetBoxText(m.Record, Boxes[Box], Text);
+    m.Typed[Box] = Text;
     m.Modified = true;
   }
   void Act(TDay&) const override { TypeOver(Find<QWidget>(fmWinMain, Boxes[Box].Name), Text); }
@@ -1084,6 +1101,7 @@ struct Restart : TStep {
       q.push_back(TAsk::Recovery);
       if (Answers.Restore) {
         m.Record = m.Kept->Record;
+        m.Typed.clear();
         m.File = m.Kept->File;
         m.Base = m.Kept->Base;
         m.ReadAsRecord = m.Kept->ReadAsRecord;
