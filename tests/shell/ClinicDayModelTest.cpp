@@ -424,6 +424,12 @@ class TDay : public test::ShellTest {
     return texts;
   }
 
+  // The other copy's mark follows its file when someone saves over it, as
+  // the window's must.
+  void FollowOtherMark() {
+    if (!OtherHolds.empty() && std::filesystem::exists(Local(OtherHolds))) Other.Hold(Local(OtherHolds));
+  }
+
   void Restart(const std::string& commandLine) {
     DestroyForms();
     ClearProgramState();
@@ -650,6 +656,7 @@ struct TStep : rc::state::Command<TModel, TDay> {
     day.Begin(Answers);
     Act(day);
     day.ProcessEvents();
+    day.FollowOtherMark();
     CheckAfterStep(expected, q, day);
   }
   void show(std::ostream& os) const override { Describe(os); }
