@@ -382,8 +382,13 @@ class TDay : public test::ShellTest {
  public:
   TDay() {
     SetUp();
-    Script->AnswerMessage = [this](const test::AskedDialog& asked) { return AnswerMessage(asked); };
+    // While a question is open, time passes: the other workstation's copy notices a save.
+    Script->AnswerMessage = [this](const test::AskedDialog& asked) {
+      FollowOtherMark();
+      return AnswerMessage(asked);
+    };
     Script->AnswerFile = [this](const test::AskedDialog& asked) -> std::optional<QString> {
+      FollowOtherMark();
       const auto& name = Classify(asked) == TAsk::SaveDialog ? Answers.SaveAs : Answers.Open;
       if (!name) return std::nullopt;
       return File(*name);
@@ -1014,6 +1019,9 @@ struct OpenFromOutside : TWindowStep {
     TWindowStep::checkPreconditions(m);
     RC_PRE(m.Disk.count(Name) == 1);
     RC_PRE(!(Drop && m.Locked));  // the drop itself is refused while locked
+    // A save over the other workstation's file and its open at once leave that
+    // copy no time to notice the save.
+    RC_PRE(!(m.Modified && Answers.Unsaved == TModalResult::Yes && !m.HeldByOther.empty()));
   }
   void Predict(TModel& m, TQuestions& q) const override {
     if (m.Locked) return;  // the hand-over is refused with a beep
