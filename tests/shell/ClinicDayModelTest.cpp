@@ -572,6 +572,76 @@ class TWindowCheck {
   std::ostringstream Out;
 };
 
+// The record's fields in file order, to say where two records differ.
+#define VORN_FIELD(field)                  \
+  std::pair<const char*, std::size_t> {    \
+#field, offsetof(TClientRecord, field) \
+  }
+const std::pair<const char*, std::size_t> Fields[] = {
+    VORN_FIELD(FileMark),
+    VORN_FIELD(LastName),
+    VORN_FIELD(FirstName),
+    VORN_FIELD(MI),
+    VORN_FIELD(DOB),
+    VORN_FIELD(ID),
+    VORN_FIELD(Clinician),
+    VORN_FIELD(TestDate),
+    VORN_FIELD(Comments),
+    VORN_FIELD(CHAE),
+    VORN_FIELD(THAE),
+    VORN_FIELD(DHAU),
+    VORN_FIELD(HDU),
+    VORN_FIELD(OmitCostItem),
+    VORN_FIELD(RightEarMake),
+    VORN_FIELD(RightEarModel),
+    VORN_FIELD(RightEarHAType),
+    VORN_FIELD(RightEarSerial),
+    VORN_FIELD(RightEarFitDate),
+    VORN_FIELD(LeftEarMake),
+    VORN_FIELD(LeftEarModel),
+    VORN_FIELD(Padding495),
+    VORN_FIELD(LeftEarHAType),
+    VORN_FIELD(LeftEarSerial),
+    VORN_FIELD(LeftEarFitDate),
+    VORN_FIELD(Padding527),
+    VORN_FIELD(Binaural),
+    VORN_FIELD(DirectMic),
+    VORN_FIELD(MultiProgram),
+    VORN_FIELD(MultiChannel),
+    VORN_FIELD(TCoil),
+    VORN_FIELD(RemoteControl),
+    VORN_FIELD(MultipleMic),
+    VORN_FIELD(PeakClip),
+    VORN_FIELD(CompLimit),
+    VORN_FIELD(TILL),
+    VORN_FIELD(WDRC),
+    VORN_FIELD(BILL),
+    VORN_FIELD(Other),
+    VORN_FIELD(OtherText),
+    VORN_FIELD(HearsWell),
+    VORN_FIELD(Reserved),
+    VORN_FIELD(Responses),
+    VORN_FIELD(EndByte),
+    VORN_FIELD(Scores),
+    VORN_FIELD(ItemScores),
+};
+#undef VORN_FIELD
+
+// The fields whose bytes differ, with their text (up to a zero) on each side.
+std::string FieldsThatDiffer(const std::string& disk, const std::string& model) {
+  if (disk.size() != model.size())
+    return " (" + std::to_string(disk.size()) + " bytes, not " + std::to_string(model.size()) + ")";
+  std::string out;
+  for (std::size_t k = 0; k < std::size(Fields); ++k) {
+    const std::size_t begin = Fields[k].second;
+    const std::size_t end = k + 1 < std::size(Fields) ? Fields[k + 1].second : ClientRecordSize;
+    if (end > disk.size() || disk.compare(begin, end - begin, model, begin, end - begin) == 0) continue;
+    const auto text = [&](const std::string& bytes) { return ReadTextBytes(bytes.data() + begin, end - begin); };
+    out += std::string(" ") + Fields[k].first + " (on disk \"" + text(disk) + "\", expected \"" + text(model) + "\")";
+  }
+  return out;
+}
+
 // Every file of the folder is what the model says, byte for byte; the
 // settings file and the printed report are the window's own to write.
 std::string DiskDifferences(const TModel& m, const TDay& day) {
@@ -585,9 +655,7 @@ std::string DiskDifferences(const TModel& m, const TDay& day) {
     if (expected == m.Disk.end())
       out << "\n  " << name << " (" << bytes.size() << " bytes) should not be there";
     else if (expected->second != bytes)
-      out << "\n  " << name << " holds other bytes than it should (last name on disk \""
-          << ReadTextField(RecordFromFileBytes(bytes).LastName) << "\", expected \""
-          << ReadTextField(RecordFromFileBytes(expected->second).LastName) << "\")";
+      out << "\n  " << name << " differs:" << FieldsThatDiffer(bytes, expected->second);
   }
   for (const auto& [name, bytes] : m.Disk)
     if (!disk.count(name)) out << "\n  " << name << " is missing";
@@ -1264,8 +1332,8 @@ rc::detail::TestParams DayParams() {
   rc::detail::TestParams params = rc::detail::configuration().testParams;
   const char* given = std::getenv("RC_PARAMS");
   const std::string set = given ? given : "";
-  if (set.find("max_success") == std::string::npos) params.maxSuccess = 40;
-  if (set.find("max_size") == std::string::npos) params.maxSize = 40;
+  if (set.find("max_success") == std::string::npos) params.maxSuccess = 200;
+  if (set.find("max_size") == std::string::npos) params.maxSize = 60;
   if (set.find("seed") == std::string::npos) params.seed = 20261230;
   return params;
 }
