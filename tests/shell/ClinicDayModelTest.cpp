@@ -6,8 +6,15 @@
 // lost unless the user said No to a question about it. A failure prints the
 // shortest sequence of steps that still fails, and the seed.
 //
-// Each run tries a fixed number of sequences from a fixed seed. For more, or
-// for another seed: RC_PARAMS="max_success=500 max_size=60 seed=123"
+// Among what the model holds the window to: a recovery copy changes nothing
+// a later Save stores; a start with a file offers every recovery copy first
+// and removes none unasked; a restored record keeps what its file was when it
+// was read (Save asks if it changed since, a file that was not a record is
+// not written over) and marks the file as open; the mark follows the file
+// when another copy saves over it.
+//
+// Each run tries 200 sequences of up to 60 steps from the seed 20261230. For
+// more, or another seed: RC_PARAMS="max_success=1000 max_size=100 seed=123"
 // ./vorn_shell_tests --gtest_filter='ClinicDayModel*'
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
