@@ -6,6 +6,7 @@ namespace vorn::test {
 
 TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
   Asked.push_back({AskedDialog::Message, text, type, buttons, {}, {}, {}});
+  if (MessageAnswers.empty() && AnswerMessage) return AnswerMessage(Asked.back());
   if (MessageAnswers.empty()) {
     ADD_FAILURE() << "unexpected message box: " << text.toStdString();
     return TModalResult::Cancel;
@@ -26,9 +27,10 @@ void ScriptedDialogs::MessageBox(const QString& text, const QString& caption) {
   Asked.push_back({AskedDialog::PlainBox, text, TMsgDlgType::Information, mbOK, caption, {}, {}});
 }
 
-std::optional<QString> ScriptedDialogs::NextFileAnswer(const char* what, const QString& title) {
+std::optional<QString> ScriptedDialogs::NextFileAnswer(const char* what) {
+  if (FileAnswers.empty() && AnswerFile) return AnswerFile(Asked.back());
   if (FileAnswers.empty()) {
-    ADD_FAILURE() << "unexpected " << what << " dialog: " << title.toStdString();
+    ADD_FAILURE() << "unexpected " << what << " dialog: " << Asked.back().Text.toStdString();
     return std::nullopt;
   }
   bool cancelled = !FileAnswers.front().has_value();
@@ -40,18 +42,19 @@ std::optional<QString> ScriptedDialogs::NextFileAnswer(const char* what, const Q
 
 std::optional<QString> ScriptedDialogs::OpenFile(const FileDialogRequest& request) {
   Asked.push_back({AskedDialog::Open, request.Title, TMsgDlgType::Information, 0, {}, request, {}});
-  return NextFileAnswer("open", request.Title);
+  return NextFileAnswer("open");
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogRequest& request) {
   Asked.push_back({AskedDialog::Save, request.Title, TMsgDlgType::Information, 0, {}, request, {}});
-  return NextFileAnswer("save", request.Title);
+  return NextFileAnswer("save");
 }
 
 bool ScriptedDialogs::Print(QPrinter& printer, const QString& pdfFile) {
   FileDialogRequest request;
   request.FileName = pdfFile;
   Asked.push_back({AskedDialog::Print, "Print", TMsgDlgType::Information, 0, {}, request, {}});
+  if (PrintAnswers.empty() && AnswerPrint) return AnswerPrint(printer);
   if (PrintAnswers.empty()) {
     ADD_FAILURE() << "unexpected print dialog";
     return false;

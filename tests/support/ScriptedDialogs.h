@@ -30,6 +30,11 @@ class ScriptedDialogs : public Dialogs {
   std::deque<std::optional<QString>> FileAnswers;
   // The print dialog: called with the printer to set up; returns false to cancel.
   std::deque<std::function<bool(QPrinter&)>> PrintAnswers;
+  // Answers what the queues above do not hold, for a test that decides from
+  // the question itself; unset, such a dialog fails the test as above.
+  std::function<TModalResult(const AskedDialog&)> AnswerMessage;
+  std::function<std::optional<QString>(const AskedDialog&)> AnswerFile;
+  std::function<bool(QPrinter&)> AnswerPrint;
 
   std::vector<AskedDialog> Asked;
 
@@ -48,7 +53,7 @@ class ScriptedDialogs : public Dialogs {
   std::vector<QString> Errors() const;
 
  private:
-  std::optional<QString> NextFileAnswer(const char* what, const QString& title);
+  std::optional<QString> NextFileAnswer(const char* what);
 };
 
 // Installs a fresh ScriptedDialogs for the lifetime of this object.
