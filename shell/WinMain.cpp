@@ -13,6 +13,7 @@
 #include <QSessionManager>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -613,8 +614,10 @@ void TfmWinMain::EndOnSignal() {
   File.EndOnSignal();
   EndingOnSignal = true;
   close();
-  // Also out of an open dialog's own loop.
-  QCoreApplication::exit(0);
+  // Also out of an open dialog's own loop. With no loop running (a call from
+  // outside the event loop) there is nothing to end, and an exit asked for
+  // then would end the next loop as soon as it starts.
+  if (QThread::currentThread()->loopLevel() > 0) QCoreApplication::exit(0);
 }
 
 // A settings file that cannot be written is reported, and the program still ends.
