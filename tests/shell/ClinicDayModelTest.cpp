@@ -15,7 +15,7 @@
 //
 // Each run tries 200 sequences of up to 60 steps from the seed 20261230. For
 // more, or another seed: RC_PARAMS="max_success=1000 max_size=100 seed=123"
-// ./vorn_shell_tests --gtest_filter='ClinicDayModel*'
+// build/tests/shell/vorn_clinic_day_tests
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
