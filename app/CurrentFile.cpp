@@ -29,6 +29,10 @@ FileDialogRequest PatientFileDialog(const QString& title) {
   return request;
 }
 
+bool IsSymbolicLink(const QString& path) {
+  return !path.isEmpty() && QFileInfo(path).isSymLink();
+}
+
 QString ForMessage(const QString& path) {
   return QString::fromStdString(FullPathForMessage(LocalPath(path)));
 }
@@ -87,6 +91,7 @@ void TCurrentFile::SetCurrentFile(const QString& path, bool readAsRecord, std::o
   CurrentFileName = FileNamePart(path);
   ReadAsRecord = readAsRecord;
   OnDisk = std::move(onDisk);
+  OpenedThroughLink = IsSymbolicLink(path);
   Mark = std::move(mark);
   WatchCurrentFile();
 }
@@ -240,6 +245,19 @@ TModalResult TCurrentFile::AskIfChangedOnDisk() {
   return answer == TModalResult::Yes || answer == TModalResult::No ? answer : TModalResult::Cancel;
 }
 
+// Someone put a symbolic link where the file was: whatever it leads to is
+// not the file that was opened here, so nothing is written through it.
+bool TCurrentFile::RefuseLinkSinceOpened() {
+  if (OpenedThroughLink || !IsSymbolicLink(CurrentFilePath)) return false;
+  TheDialogs().MessageDlg(
+      QString("The patient file \"%1\" was replaced by a symbolic link (to \"%2\") after it was opened here. "
+              "VORN does not save through it, so nothing was saved; your changes stay in the window. Use Save As "
+              "to save them under another name.")
+          .arg(ForMessage(CurrentFilePath), QFileInfo(CurrentFilePath).symLinkTarget()),
+      TMsgDlgType::Warning, mbOK);
+  return true;
+}
+
 std::optional<QString> TCurrentFile::AskSaveAsPath() {
   FileDialogRequest request = PatientFileDialog("Save this file as...");
   request.FileName = CurrentFileName;
@@ -252,6 +270,7 @@ std::optional<QString> TCurrentFile::AskSaveAsPath() {
 bool TCurrentFile::Save(bool saveAs) {
   QString path = CurrentFilePath;
   if (!saveAs && !path.isEmpty() && ReadAsRecord) {
+    if (RefuseLinkSinceOpened()) return false;
     const TModalResult changed = AskIfChangedOnDisk();
     if (changed == TModalResult::No) return Save(true);
     if (changed != TModalResult::Yes) return false;

@@ -79,6 +79,7 @@ class TCurrentFile : public QObject {
  private:
   bool ReadChosenFile(const QString& path);
   TModalResult AskIfChangedOnDisk();
+  bool RefuseLinkSinceOpened();
   bool ConfirmOpenFileHeldElsewhere(const QString& path);
   bool WriteRecord(const QString& path);
   std::optional<QString> AskSaveAsPath();
@@ -95,6 +96,9 @@ class TCurrentFile : public QObject {
   // The current file as this copy read or wrote it, so that a Save sees
   // another workstation's save in between.
   std::optional<TDiskState> OnDisk;
+  // Whether its name was a symbolic link when it was opened or saved here: a
+  // link that appears at the name since is another file, never written through.
+  bool OpenedThroughLink = false;
   TOpenFileMark Mark;
   QFileSystemWatcher Watcher;
   QTimer FollowTimer;

@@ -16,11 +16,14 @@
 #include <cstring>
 #include <ctime>
 #include <optional>
+#include <vector>
 
 #include "core/FileError.h"
 
 namespace vorn {
 namespace {
+
+std::string UserName(uid_t uid);
 
 [[noreturn]] void ThrowFileError(const std::string& path, int error) {
   throw EFileError(FullPathForMessage(path), std::strerror(error));
@@ -59,13 +62,62 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-// A save through a symbolic link replaces the file it points to, not the link.
-std::string ResolveLinkTarget(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char resolved[PATH_MAX];
-  return ::realpath(path.c_str(), resolved) ? std::string(resolved) : path;
+}  // namespace
+
+std::string FollowOwnLinks(const std::string& path) {
+  if (path.empty()) return path;
+  std::vector<std::string> rest;  // the components still to walk, the next one last
+  auto push = [&rest](const std::string& text) {
+    std::vector<std::string> parts;
+    for (std::size_t at = 0; at <= text.size();) {
+      const std::size_t slash = std::min(text.find('/', at), text.size());
+      if (slash > at) parts.push_back(text.substr(at, slash - at));
+      at = slash + 1;
+    }
+    rest.insert(rest.end(), parts.rbegin(), parts.rend());
+  };
+  std::string resolved = path.front() == '/' ? "" : ".";
+  push(path);
+  bool followed = false;
+  for (int links = 0; !rest.empty();) {
+    const std::string part = rest.back();
+    rest.pop_back();
+    if (part == ".") continue;
+    if (part == "..") {
+      // What is walked so far has no link in it, so its parent is its head.
+      const std::size_t slash = resolved.find_last_of('/');
+      const std::string last = slash == std::string::npos ? resolved : resolved.substr(slash + 1);
+      if (last == "." || last == "..")
+        resolved += "/..";  // above the working folder
+      else if (!resolved.empty())
+        resolved = resolved.substr(0, slash);  // "/a" becomes the root, "./a" the working folder
+      continue;
+    }
+    const std::string next = resolved + "/" + part;
+    struct stat info {};
+    if (::lstat(next.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      resolved = next;
+      continue;
+    }
+    if (info.st_uid != ::geteuid() && info.st_uid != 0)
+      throw EFileError(FullPathForMessage(path),
+                       "\"" + FullPathForMessage(next) + "\" is a symbolic link that belongs to another user (" +
+                           UserName(info.st_uid) +
+                           "); VORN writes through a link only when it is yours or the system's, so nothing was written");
+    if (++links > 40) ThrowFileError(path, ELOOP);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(next.c_str(), target, sizeof target - 1);
+    if (length < 0) ThrowFileError(path, errno);
+    const std::string to(target, static_cast<std::size_t>(length));
+    if (!to.empty() && to.front() == '/') resolved = "";
+    push(to);
+    followed = true;
+  }
+  if (!followed) return path;
+  return resolved.substr(0, 2) == "./" ? resolved.substr(2) : resolved;
 }
+
+namespace {
 
 std::string TemporaryNameBeside(const std::string& target) {
   static std::atomic<unsigned> counter{0};
@@ -265,6 +317,15 @@ int CreateTemporaryBeside(const std::string& path, const std::string& target, st
   }
 }
 
+// The temporary file was taken away before its rename, by a clean-up of a
+// stalled save's leftovers (perhaps on another workstation): the error names it.
+[[noreturn]] void ThrowTemporaryGone(const std::string& path, const std::string& temporary) {
+  throw EFileError(FullPathForMessage(path),
+                   "its temporary file \"" + FullPathForMessage(temporary) +
+                       "\" was removed before it could take the file's place (a stalled save's file is cleaned away "
+                       "after ten minutes, also by another workstation)");
+}
+
 TSaveWarnings ReplaceThroughTemporary(const std::string& path, const std::string& target, std::string_view bytes,
                                       const struct stat* existing) {
   std::string temporary;
@@ -280,7 +341,11 @@ TSaveWarnings ReplaceThroughTemporary(const std::string& path, const std::string
     // Something other than a file may have taken the name meanwhile.
     struct stat now {};
     if (::lstat(target.c_str(), &now) == 0 && !S_ISREG(now.st_mode)) CheckReplaceable(path, target, now);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) ThrowFileError(path, errno);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+      const int error = errno;
+      if (error == ENOENT && ::access(temporary.c_str(), F_OK) != 0) ThrowTemporaryGone(path, temporary);
+      ThrowFileError(path, error);
+    }
   } catch (...) {
     CloseQuietly(fd);
     ::unlink(temporary.c_str());
@@ -360,7 +425,7 @@ void RemoveLeftoversOfDeadWriters(const std::string& folder) {
 }
 
 TSaveWarnings WriteFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string target = ResolveLinkTarget(path);
+  const std::string target = FollowOwnLinks(path);
   struct stat existing {};
   bool hasExisting = ::stat(target.c_str(), &existing) == 0;
   if (hasExisting) CheckReplaceable(path, target, existing);

@@ -17,13 +17,22 @@ namespace vorn {
 using TSaveWarnings = std::vector<std::string>;
 
 // Throws EFileError naming `path` on any failure; the old file is then intact
-// and no temporary file is left behind. A symbolic link is written through.
+// and no temporary file is left behind. A symbolic link is written through
+// when it is the user's own or the system's (FollowOwnLinks).
 // Only a regular file is replaced, and not one that is read-only. The new file
 // keeps the old one's owner and group where the saver may set them, its
 // extended attributes and access control list, and its permissions. A file
 // with more than one name (hard links) is written in place, so that every
 // name keeps seeing the same record.
 TSaveWarnings WriteFileAtomically(const std::string& path, std::string_view bytes);
+
+// The file a write to `path` lands on: its symbolic links followed, each of
+// them only when it belongs to the user or to the system (root), as the
+// system itself follows links in folders that others may write. Another
+// user could otherwise plant a link in a shared folder and have the user's
+// save write over a file of the user's own. Throws EFileError naming the
+// foreign link; returns `path` itself when no link is on the way.
+std::string FollowOwnLinks(const std::string& path);
 
 // Temporary files of killed saves in `folder` ("<file>.tmp-<pid>-<n>") whose
 // writer no longer runs and that have not changed for LeftoverAgeSeconds.

@@ -261,5 +261,56 @@ TEST_F(SharedFolderSaveTest, ATakenTemporaryNameIsPassedOver) {
   EXPECT_EQ(ReadBytes(path + ".tmp-" + std::to_string(::getpid()) + "-0"), "x");
 }
 
+// Another user of the shared folder puts a symbolic link where a patient
+// file was, or where a folder on the way was, to a file of the clinician's
+// own: the clinician's save refuses it and writes nothing. A link of the
+// clinician's own, or the system's, leads on as it always has.
+TEST_F(SharedFolderSaveTest, ALinkIsFollowedOnlyWhenItIsTheUsersOrTheSystems) {
+  SKIP_UNLESS_ROOT();
+  constexpr uid_t Clinician = 12347;
+  const std::string home = Dir.File("home");
+  std::filesystem::create_directory(home);
+  ASSERT_EQ(::chown(home.c_str(), Clinician, Staff), 0);
+  ASSERT_EQ(::chmod(home.c_str(), 0700), 0);
+  const std::string notes = Old("home/notes.txt", 0600, Clinician, Staff);
+  std::filesystem::create_directory(Dir.File("sub"));
+  const struct {
+    const char* Name;  // of the link in the shared folder
+    std::string To;
+    uid_t Owner;
+    bool Written;
+  } cases[] = {
+      {"Brook.VRN", notes, Colleague, false},
+      {"sub/Brook.VRN", notes, Nobody, false},
+      {"Mine.VRN", notes, Clinician, true},
+      {"System.VRN", notes, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBytes(notes, "private notes");
+    const std::string link = Dir.File(c.Name);
+    std::filesystem::create_symlink(c.To, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.Owner, Staff), 0);
+    const std::string said = SaveAsUser(Clinician, {Staff}, link);
+    if (c.Written) {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(ReadBytes(notes).size(), ClientRecordSize);
+    } else {
+      EXPECT_NE(said.find("is a symbolic link that belongs to another user"), std::string::npos) << said;
+      EXPECT_NE(said.find(link), std::string::npos) << said;
+      EXPECT_EQ(ReadBytes(notes), "private notes");
+    }
+    std::filesystem::remove(link);
+  }
+  // A folder on the way that another user turned into a link.
+  WriteBytes(notes, "private notes");
+  std::filesystem::remove(Dir.File("sub"));
+  std::filesystem::create_directory_symlink(home, Dir.File("sub"));
+  ASSERT_EQ(::lchown(Dir.File("sub").c_str(), Colleague, Staff), 0);
+  EXPECT_NE(SaveAsUser(Clinician, {Staff}, Dir.File("sub/notes.txt")).find("belongs to another user"),
+            std::string::npos);
+  EXPECT_EQ(ReadBytes(notes), "private notes");
+}
+
 }  // namespace
 }  // namespace vorn
