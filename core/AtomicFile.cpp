@@ -441,14 +441,15 @@ TSaveWarnings WriteFileAtomically(const std::string& path, std::string_view byte
 
 void WriteDocumentFile(const std::string& path, std::string_view bytes) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
+  const std::string target = FollowOwnLinks(path);
+  if (::stat(target.c_str(), &info) != 0 || S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) {
     WriteFileAtomically(path, bytes);
     return;
   }
   // A device has no folder beside it to hold a temporary file, and a rename
   // would replace the device itself.
   if (!S_ISCHR(info.st_mode)) throw EFileError(FullPathForMessage(path), "Not a regular file");
-  int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+  int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
   if (fd < 0) ThrowFileError(path, errno);
   try {
     WriteFully(fd, bytes.data(), bytes.size(), path);

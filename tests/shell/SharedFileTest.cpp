@@ -184,5 +184,23 @@ TEST_F(ShellTest, ASaveAfterTheFileWasRenamedOrRemovedSaysWhichAndAsks) {
   }
 }
 
+// A link put where the open file was leads to another file, even one of
+// the user's own: Save writes nothing through it and says why.
+TEST_F(ShellTest, ALinkPutWhereTheFileWasIsNeverSavedThrough) {
+  const QString file = MakePatientFile("Brook.VRN", "Smith");
+  Start(file);
+  TypeLastName("Jones");
+  const std::string notes = Dir.File("notes.txt");
+  test::WriteBytes(notes, "private notes");
+  std::filesystem::remove(LocalPath(file));
+  std::filesystem::create_symlink(notes, LocalPath(file));
+  Script->Asked.clear();
+  Script->MessageAnswers.push_back(TModalResult::Ok);
+  fmWinMain->findChild<QAction*>("Save1")->trigger();
+  EXPECT_TRUE(Asked(*Script, "was replaced by a symbolic link"));
+  EXPECT_EQ(ReadBytes(notes), "private notes");
+  EXPECT_EQ(Modified, 1);
+}
+
 }  // namespace
 }  // namespace vorn
