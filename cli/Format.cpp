@@ -24,10 +24,42 @@ std::string CsvField(std::string_view text) {
   return quoted + '"';
 }
 
+namespace {
+
+// The blanks a spreadsheet passes over before it looks for a formula's sign.
+std::string_view WithoutLeadingBlanks(std::string_view text) {
+  constexpr std::string_view NoBreakSpace = "\u00a0";
+  for (;;) {
+    if (text.starts_with(' ') || text.starts_with('\t'))
+      text.remove_prefix(1);
+    else if (text.starts_with(NoBreakSpace))
+      text.remove_prefix(NoBreakSpace.size());
+    else
+      return text;
+  }
+}
+
+// Spreadsheets that take full-width input treat the full-width signs as the
+// ASCII ones.
+bool StartsWithFormulaSign(std::string_view text) {
+  static constexpr std::string_view Signs[] = {"=", "+", "-", "@", "\uff1d", "\uff0b", "\uff0d", "\uff20"};
+  for (std::string_view sign : Signs)
+    if (text.starts_with(sign)) return true;
+  return false;
+}
+
+// A leading line break lets a formula hide on the cell's next line; | is the
+// sign of a DDE command, which some spreadsheets run without an =.
+bool StartsWithTabBreakOrPipe(std::string_view text) {
+  return !text.empty() && std::string_view("\t\r\n|").find(text.front()) != std::string_view::npos;
+}
+
+}  // namespace
+
 std::string SpreadsheetSafe(std::string_view text) {
-  if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos)
-    return std::string(text);
-  return "'" + std::string(text);
+  if (StartsWithTabBreakOrPipe(text) || StartsWithFormulaSign(WithoutLeadingBlanks(text)))
+    return "'" + std::string(text);
+  return std::string(text);
 }
 
 std::string JsonString(std::string_view utf8) {

@@ -13,9 +13,11 @@ std::string FormatReal(float value);
 // A CSV field, quoted as RFC 4180 asks when it holds a comma, quote or line break.
 std::string CsvField(std::string_view text);
 
-// Text that a spreadsheet would run as a formula (it begins with = + - @, a
-// tab or a carriage return) behind a ' that makes it plain text, as OWASP
-// advises for CSV files; other text as it stands.
+// Text that a spreadsheet would run as a formula behind a ' that makes it
+// plain text, as OWASP advises for CSV files; other text as it stands. Such
+// text begins with a tab, a line break or |, or its first character after
+// spaces, tabs and no-break spaces is = + - @ or the full-width form of one.
+// Only for text from outside: the numbers the tool writes stay numbers.
 std::string SpreadsheetSafe(std::string_view text);
 
 // A JSON string literal with quotes, escaping what JSON requires.

@@ -21,7 +21,10 @@ constexpr CliOption ScoreOptionTable[] = {
      "the file whose bytes are the key; keep it secret, for\n"
      "example: head -c 32 /dev/urandom > KEY",
      ""},
-    {"--verbatim", "", "", "", "print every text exactly as stored (see below)", ""},
+    {"--verbatim", "", "", "",
+     "print every text exactly as stored (see below); the output\n"
+     "is then for programs to read, not for opening in a spreadsheet",
+     ""},
 };
 
 constexpr CliOption UndumpOptionTable[] = {

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <map>
 
 #include "core/ClientRecord.h"
 #include "core/Scoring.h"
@@ -108,8 +109,8 @@ TEST_F(CliTest, FormulasAreMarkedAsTextUnlessVerbatim) {
     const char* Marked;
   };
   for (Case c : {Case{"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""}, Case{"+1", "'+1"}, Case{"-2", "'-2"},
-                 Case{"@SUM(A1)", "'@SUM(A1)"}, Case{"\tx", "'\tx"}, Case{"\rx", "\"'\rx\""},
-                 Case{"Smith-Jones", "Smith-Jones"}}) {
+                 Case{"@SUM(A1)", "'@SUM(A1)"}, Case{"\tx", "'\tx"}, Case{"\rx", "\"'\rx\""}, Case{"|x", "'|x"},
+                 Case{" \xa0=1", "' \u00a0=1"}, Case{"Smith-Jones", "Smith-Jones"}}) {
     SCOPED_TRACE(c.LastName);
     TClientRecord r = test::FullRecord();
     WriteTextField(r.LastName, c.LastName);
@@ -126,6 +127,39 @@ TEST_F(CliTest, FormulasAreMarkedAsTextUnlessVerbatim) {
   EXPECT_EQ(Lines(Run("score '=1+1.VRN'").Out).at(1).substr(0, 10), "'=1+1.VRN,");
   std::filesystem::current_path(cwd);
   EXPECT_EQ(Lines(Run("score --verbatim '" + named + "'").Out).at(1).substr(0, named.size() + 1), named + ",");
+}
+
+std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
+    fields.push_back(line.substr(start, end - start));
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
+// The numbers the tool writes are never marked, even negative ones from a
+// damaged file; a text that looks like one is outside input and is marked.
+TEST_F(CliTest, NumbersStayNumbersWhereTextsLikeThemAreMarked) {
+  TClientRecord r = test::FullRecord();
+  WriteTextField(r.LastName, "-1.5");
+  r.OmitCostItem = -1;
+  r.Scores[GlobalBlock].Mean = -1.5f;
+  r.Scores[GlobalBlock].Count = -3;
+  r.ItemScores[0] = -2.0f;
+  const std::vector<std::string> lines = Lines(Run("score --stored --identify '" + MakeFile("n.VRN", r) + "'").Out);
+  ASSERT_EQ(lines.size(), 2u);
+  const std::vector<std::string> names = Fields(lines[0]), values = Fields(lines[1]);
+  ASSERT_EQ(names.size(), values.size()) << lines[1];
+  std::map<std::string, std::string> row;
+  for (std::size_t i = 0; i < names.size(); ++i) row[names[i]] = values[i];
+  EXPECT_EQ(row["last_name"], "'-1.5");
+  EXPECT_EQ(row["omit_cost"], "-1");
+  EXPECT_EQ(row["global_mean"], "-1.5");
+  EXPECT_EQ(row["global_count"], "-3");
+  EXPECT_EQ(row["item1"], "-2");
+  row.erase("last_name");
+  for (const auto& [name, value] : row) EXPECT_FALSE(value.starts_with('\'')) << name << ": " << value;
 }
 
 TEST_F(CliTest, BadFilesAreReportedAndTheOthersStillScored) {
