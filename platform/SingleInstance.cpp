@@ -1,5 +1,7 @@
 #include "platform/SingleInstance.h"
 
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -9,8 +11,11 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace vorn {
@@ -29,8 +34,68 @@ const QByteArray RefusedReply = "REFUSED";
 // Far above any path (4096 bytes, a third more as Base64), far below harm.
 constexpr qint64 MaxLine = 8192;
 constexpr int MaxPathBytes = 4096;
-constexpr int ReadDeadline = 5000;
-constexpr int MaxConnections = 8;
+// A start sends its line as soon as it is connected. One that has not within
+// this time is idle, and is dropped well before a waiting start gives up.
+constexpr int LineDeadline = 1000;
+// Connections read at a time; the rest wait unread in the server's queue.
+constexpr int ReadAtOnce = 8;
+
+// A folder on the way to the private one: where another user may rename or
+// replace entries, the check of the folder itself proves nothing.
+bool NoOtherUserCanReplaceEntries(const struct stat& info) {
+  const bool trustedOwner = info.st_uid == ::geteuid() || info.st_uid == 0;
+  const bool writableByOthers = (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+  return S_ISDIR(info.st_mode) && trustedOwner && (!writableByOthers || (info.st_mode & S_ISVTX));
+}
+
+// Every folder from `canonical` (a path without links) up to the root.
+bool AncestorsAreSafe(QByteArray canonical) {
+  for (;;) {
+    struct stat info;
+    if (::stat(canonical.constData(), &info) != 0 || !NoOtherUserCanReplaceEntries(info)) return false;
+    if (canonical == "/") return true;
+    const qsizetype slash = canonical.lastIndexOf('/');
+    canonical.truncate(slash > 0 ? slash : 1);
+  }
+}
+
+// A directory, not a link, this user's, and open to no one else.
+bool IsOwnPrivateFolder(const QByteArray& path) {
+  struct stat info;
+  return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         (info.st_mode & 07777) == S_IRWXU;
+}
+
+// `path` with the links above it resolved, so that no one can re-point them
+// later, when it and every folder above it pass; otherwise empty.
+QString CheckedFolder(const QString& path) {
+  const QString clean = QDir::cleanPath(path);
+  if (!QDir::isAbsolutePath(clean) || clean == "/") return {};
+  const QFileInfo info(clean);
+  const std::unique_ptr<char, decltype(&std::free)> real(
+      ::realpath(QFile::encodeName(info.path()).constData(), nullptr), &std::free);
+  if (!real) return {};
+  const QByteArray canonicalParent(real.get());
+  const QByteArray folder =
+      (canonicalParent == "/" ? QByteArray() : canonicalParent) + '/' + QFile::encodeName(info.fileName());
+  if (!IsOwnPrivateFolder(folder) || !AncestorsAreSafe(canonicalParent)) return {};
+  return QFile::decodeName(folder);
+}
+
+// Makes `path` for this user alone. One that is there already, whoever made
+// it, is used only when it passes the same check.
+QString MadeFolder(const QString& path) {
+  ::mkdir(QFile::encodeName(path).constData(), S_IRWXU);
+  return CheckedFolder(path);
+}
+
+// The other end of a connection is a process of this user's.
+bool PeerIsThisUser(const QLocalSocket& socket) {
+  struct ucred peer {};
+  socklen_t size = sizeof peer;
+  return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+         peer.uid == ::geteuid();
+}
 
 // The path of an open request, or nothing when the line is not one.
 std::optional<QByteArray> RequestedPath(const QByteArray& line) {
@@ -53,11 +118,21 @@ QByteArray AbsolutePath(const QByteArray& path) {
 
 }  // namespace
 
-TSingleInstanceLock::TSingleInstanceLock(const QString& name) : Name(name) {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  Folder = folder;
-  Lock = std::make_unique<QLockFile>(folder + "/" + name + ".lock");
+QString PrivateRuntimeFolder() {
+  const QString session = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!session.isEmpty())
+    if (QString folder = CheckedFolder(session); !folder.isEmpty()) return folder;
+  if (QString folder = MadeFolder(QDir::tempPath() + "/vorn-" + QString::number(::geteuid())); !folder.isEmpty())
+    return folder;
+  // A home folder may be shared by the clinic's workstations: one folder for each.
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + "/vorn";
+  QDir().mkpath(cache);
+  return MadeFolder(cache + "/runtime-" + QSysInfo::machineHostName());
+}
+
+TSingleInstanceLock::TSingleInstanceLock(const QString& name) : Name(name), Folder(PrivateRuntimeFolder()) {
+  if (Folder.isEmpty()) return;
+  Lock = std::make_unique<QLockFile>(Folder + "/" + name + ".lock");
   // Only a dead owner makes the lock stale, never its age: a clinic runs VORN all day.
   Lock->setStaleLockTime(0);
   Held = Lock->tryLock(0);
@@ -72,7 +147,7 @@ TSingleInstanceLock::TSingleInstanceLock(const QString& name) : Name(name) {
 TSingleInstanceLock::~TSingleInstanceLock() = default;
 
 QString TSingleInstanceLock::ChannelPath() const {
-  return Folder + "/" + Name + ".socket";
+  return Folder.isEmpty() ? QString() : Folder + "/" + Name + ".socket";
 }
 
 void TSingleInstanceLock::Release() {
@@ -93,7 +168,6 @@ namespace vorn {
 TInstanceServer::TInstanceServer(THandler handler, QObject* parent)
     : QObject(parent), Handler(std::move(handler)), Server(new QLocalServer(this)) {
   Server->setSocketOptions(QLocalServer::UserAccessOption);
-  Server->setMaxPendingConnections(MaxConnections);
   connect(Server, &QLocalServer::newConnection, this, &TInstanceServer::Accept);
 }
 
@@ -105,17 +179,23 @@ bool TInstanceServer::Listen(const QString& path) {
 }
 
 void TInstanceServer::Accept() {
-  while (QLocalSocket* socket = Server->nextPendingConnection()) {
-    if (findChildren<QLocalSocket*>().size() > MaxConnections) {
-      socket->abort();
-      socket->deleteLater();
+  while (Reading < ReadAtOnce) {
+    QLocalSocket* socket = Server->nextPendingConnection();
+    if (!socket) return;
+    if (socket->state() != QLocalSocket::ConnectedState) {
+      socket->deleteLater();  // gave up while it waited
       continue;
     }
+    ++Reading;
+    connect(socket, &QObject::destroyed, this, [this] {
+      --Reading;
+      Accept();
+    });
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { Read(socket); });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    // A peer that says nothing, or too slowly, is dropped.
-    QTimer::singleShot(ReadDeadline, socket, [socket] { socket->abort(); });
+    QTimer::singleShot(LineDeadline, Qt::PreciseTimer, socket, [socket] { socket->abort(); });
     socket->setReadBufferSize(MaxLine + 1);
+    Read(socket);  // what it sent while it waited its turn
   }
 }
 
@@ -131,7 +211,7 @@ void TInstanceServer::Read(QLocalSocket* socket) {
     socket->abort();
     return;
   }
-  socket->disconnect(this);  // one request per connection
+  disconnect(socket, &QLocalSocket::readyRead, this, nullptr);  // one request per connection
   THandOverReply reply = Handler(*path);
   socket->write((reply == THandOverReply::Done ? DoneReply : RefusedReply) + '\n');
   socket->disconnectFromServer();
@@ -147,6 +227,8 @@ THandOverResult HandOverToRunningCopy(const QString& channel, const QByteArray& 
     if (deadline.hasExpired()) return THandOverResult::NoAnswer;
     QThread::msleep(50);
   }
+  // Never hand a path to a process of another user's.
+  if (!PeerIsThisUser(socket)) return THandOverResult::NoAnswer;
   QByteArray path = AbsolutePath(filePath);
   if (!filePath.isEmpty() && path.isEmpty()) return THandOverResult::NoAnswer;
   socket.write((path.isEmpty() ? RaiseRequest : OpenRequest + path.toBase64()) + '\n');

@@ -1,7 +1,8 @@
-// One running copy per user: a named lock in the user's runtime folder. The
-// lock names its owner's process, so a copy that crashed never blocks the next.
-// Beside the lock, the running copy listens on a local socket, open to this
-// user only, through which a later start hands over the file it was given.
+// One running copy per user: a named lock in a folder that is the user's
+// alone. The lock names its owner's process, so a copy that crashed never
+// blocks the next. Beside the lock, the running copy listens on a local
+// socket, open to this user only, through which a later start hands over the
+// file it was given.
 #pragma once
 
 #include <QByteArray>
@@ -16,15 +17,23 @@ class QLockFile;
 
 namespace vorn {
 
+// The folder for the lock and the socket: the session's runtime folder when it
+// is this user's alone, else one VORN makes and checks in the temporary folder
+// or in the user's cache folder. Empty when none of them is private: another
+// user could have made it, to plant a lock that keeps VORN from starting or a
+// socket that is handed the patient file's path.
+QString PrivateRuntimeFolder();
+
 class TSingleInstanceLock {
  public:
   explicit TSingleInstanceLock(const QString& name);
   ~TSingleInstanceLock();
 
-  // False when another running copy holds the lock, or when the lock cannot
-  // be made at all (CannotLock).
+  // False when another running copy holds the lock, when there is no private
+  // folder for it (NoPrivateFolder), or when it cannot be made (CannotLock).
   bool Acquired() const { return Held; }
-  // True when the runtime folder does not let the lock be made.
+  bool NoPrivateFolder() const { return Folder.isEmpty(); }
+  // True when the private folder does not let the lock be made.
   bool CannotLock() const { return Unusable; }
   // The folder that holds the lock.
   const QString& LockFolder() const { return Folder; }
@@ -48,8 +57,9 @@ class TSingleInstanceLock {
 enum class THandOverReply { Done, Refused };
 
 // The running copy's end of the channel. What arrives is outside input: each
-// connection may send one line of limited length within a deadline, and
-// anything but a well-formed request is dropped unanswered.
+// connection may send one line of limited length within a second, and
+// anything but a well-formed request is dropped unanswered. A few connections
+// are read at a time; the others wait their turn, unread, in the queue.
 class TInstanceServer : public QObject {
  public:
   // Called with the patient file's path as the system's bytes (absolute), or
@@ -70,13 +80,15 @@ class TInstanceServer : public QObject {
 
   THandler Handler;
   QLocalServer* Server;
+  int Reading = 0;
 };
 
 enum class THandOverResult { Done, Refused, NoAnswer };
 
 // A later start's end: asks the copy listening on `channel` to open `filePath`
-// (empty: only to come forward). A relative path is taken from the working
-// folder. NoAnswer when no copy listens or none answers within `timeoutMs`.
+// (empty: only to come forward), waiting its turn while that copy is busy with
+// other starts. A relative path is taken from the working folder. NoAnswer
+// when no copy of this user's listens or none answers within `timeoutMs`.
 THandOverResult HandOverToRunningCopy(const QString& channel, const QByteArray& filePath, int timeoutMs);
 
 }  // namespace vorn

@@ -73,6 +73,22 @@ int HandOverToRunningCopy(const vorn::TSingleInstanceLock& instance, int argc, c
   return 1;
 }
 
+// Without a folder of the user's own, a lock or a socket could be one another
+// user planted: one to keep VORN from starting, the other to be handed the
+// patient file's path. So VORN runs without either, and says so once. A second
+// copy does no harm to the files: a patient file open in one copy is guarded
+// by the system's file locks as on another workstation, and each copy keeps a
+// recovery copy of its own.
+void SayThereIsNoPrivateFolder() {
+  const QString text =
+      "VORN found no folder that is yours alone for its one-copy lock: XDG_RUNTIME_DIR is not set or not "
+      "private, and the folders VORN makes for it in the temporary folder and in your cache folder belong to "
+      "someone else. VORN runs without the lock: a patient file opened from the file manager opens in a new "
+      "VORN window instead of this one.";
+  std::fprintf(stderr, "vorn: %s\n", qPrintable(text));
+  vorn::TheDialogs().MessageBox(text, "Warning");
+}
+
 int RunProgram(vorn::TSingleInstanceLock& instance) {
   vorn::fmSplashScreen = new vorn::TfmSplashScreen();
   vorn::fmSplashScreen->show();
@@ -81,7 +97,7 @@ int RunProgram(vorn::TSingleInstanceLock& instance) {
   vorn::CreateFormsForStartUp();
   // Later starts hand their file over to this window.
   vorn::TInstanceServer channel([](const QByteArray& file) { return vorn::fmWinMain->AcceptHandOver(file); });
-  if (!channel.Listen(instance.ChannelPath()))
+  if (instance.Acquired() && !channel.Listen(instance.ChannelPath()))
     std::fprintf(stderr, "vorn: later starts cannot hand their file to this window: the socket \"%s\" cannot be made\n",
                  qPrintable(instance.ChannelPath()));
   // A measured start is followed by the next, which must find the lock given
@@ -104,7 +120,9 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   fontConfig.Wait();
   vorn::TSingleInstanceLock instance("VORN2Mutex");
-  if (instance.CannotLock()) {
+  if (instance.NoPrivateFolder()) {
+    SayThereIsNoPrivateFolder();
+  } else if (instance.CannotLock()) {
     QString text = QString(
                        "VORN cannot start: it keeps a lock file in the folder \"%1\", which cannot be written. "
                        "Check that the folder exists and that you may write in it.")
@@ -112,8 +130,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vorn: %s\n", qPrintable(text));
     vorn::TheDialogs().MessageBox(text, "Error");
     return 1;
+  } else if (!instance.Acquired()) {
+    return HandOverToRunningCopy(instance, argc, argv);
   }
-  if (!instance.Acquired()) return HandOverToRunningCopy(instance, argc, argv);
   if (argc > 1) {
     vorn::CommandLineArgumentBytes = argv[1];
     vorn::CommandLineArgument = QFile::decodeName(argv[1]);
