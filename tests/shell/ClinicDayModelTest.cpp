@@ -11,7 +11,9 @@
 // and removes none unasked; a restored record keeps what its file was when it
 // was read (Save asks if it changed since, a file that was not a record is
 // not written over) and marks the file as open; the mark follows the file
-// when another copy saves over it.
+// when another copy saves over it; no save writes through another user's
+// symbolic link (run as root, the test gives its links to another user), nor
+// through a link put where the open file was since the window read or wrote it.
 //
 // Each run tries 200 sequences of up to 60 steps from the seed 20261230. For
 // more, or another seed: RC_PARAMS="max_success=1000 max_size=100 seed=123"
@@ -19,6 +21,8 @@
 #include <gtest/gtest.h>
 #include <rapidcheck.h>
 #include <rapidcheck/state.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -69,6 +73,10 @@ const std::vector<std::string> PatientFiles = {"Avery.VRN", "Brook.VRN", "Carol.
 const std::string ScanFile = "Scan.pdf";  // a 26 KB document beside the patients, not a record
 const std::string ReportFile = "Report.pdf";
 const std::string SettingsFile = "VORN2.INI";
+// A file of someone else's, outside the patient files, that a link may lead to.
+const std::string PrivateFile = "Private/Own.VRN";
+// Another user's: no save of this program writes through a link of theirs.
+constexpr uid_t OtherUser = 12345;
 // Where another workstation moves a file it renames away.
 std::string MovedName(const std::string& name) {
   return name + ".old";
@@ -92,12 +100,24 @@ enum class TAsk {
   SaveDialog,
   OpenDialog,
   PrintDialog,
+  ReplacedByLink,
+  OthersLink,
   Unexpected,
 };
-const char* const AskNames[] = {
-    "unsaved changes?", "changed on disk?",  "open in another copy?", "not a patient file?",
-    "restore?",         "own file imported", "complete the question", "end of questionnaire",
-    "save dialog",      "open dialog",       "print dialog",          "unexpected box"};
+const char* const AskNames[] = {"unsaved changes?",
+                                "changed on disk?",
+                                "open in another copy?",
+                                "not a patient file?",
+                                "restore?",
+                                "own file imported",
+                                "complete the question",
+                                "end of questionnaire",
+                                "save dialog",
+                                "open dialog",
+                                "print dialog",
+                                "replaced by a link",
+                                "not saved: another user's link",
+                                "unexpected box"};
 using TQuestions = std::vector<TAsk>;
 
 TAsk Classify(const test::AskedDialog& asked) {
@@ -123,6 +143,11 @@ TAsk Classify(const test::AskedDialog& asked) {
   if (text.contains("was the current subject's file")) return TAsk::ImportOwnFile;
   if (text.startsWith("Please complete the question")) return TAsk::CompleteTheQuestion;
   if (text.startsWith("You have reached the end of the questionnaire")) return TAsk::EndOfQuestionnaire;
+  if (text.contains("was replaced by a symbolic link") && text.contains("nothing was saved"))
+    return TAsk::ReplacedByLink;
+  if (text.contains("could not be saved") && text.contains("is a symbolic link that belongs to another user") &&
+      text.contains("nothing was written"))
+    return TAsk::OthersLink;
   return TAsk::Unexpected;
 }
 
@@ -171,15 +196,46 @@ struct TModel {
   bool PrevEnabled = false;
   bool Locked = false;
   std::string File;  // in the folder; empty for a record never saved
+  // The title names the file only once the window has read or written it: a
+  // Save As that failed has chosen a name the title does not show yet.
+  std::string Titled;
   bool ReadAsRecord = true;
+  bool ThroughLink = false;         // the file was a symbolic link when the window took it
   std::optional<std::string> Base;  // the file as this window read or wrote it
   int Comparisons = 0;
   bool Printed = false;
   bool Ended = false;  // by a signal, until the next start
   std::optional<TKept> Kept;
   std::map<std::string, std::string> Disk;  // the folder's files
-  std::string HeldByOther;                  // the file another workstation has open
+  // The folder's symbolic links, all another user's, and the file each leads
+  // to: a name of Disk or PrivateFile.
+  std::map<std::string, std::string> Links;
+  std::string HeldByOther;  // the file another workstation has open
 };
+
+std::string PatientBytes(const char* lastName) {
+  TClientRecord record = test::FullRecord();
+  WriteTextField(record.LastName, lastName);
+  return RecordFileBytes(record);
+}
+std::string PrivateBytes() {
+  return PatientBytes("Private");
+}
+
+// The file a name leads to, through its link if it is one.
+std::string Followed(const TModel& m, const std::string& name) {
+  auto link = m.Links.find(name);
+  return link == m.Links.end() ? name : link->second;
+}
+
+// What reading the name gives; nothing when no file is there.
+std::optional<std::string> ReadThrough(const TModel& m, const std::string& name) {
+  const std::string target = Followed(m, name);
+  if (target == PrivateFile) return PrivateBytes();
+  auto file = m.Disk.find(target);
+  if (file == m.Disk.end()) return std::nullopt;
+  return file->second;
+}
 
 TModel NewWindow(TModel m) {
   NewRecord(m.Record);
@@ -188,7 +244,9 @@ TModel NewWindow(TModel m) {
   m.Page = TPage::Demographics;
   m.Locked = false;
   m.File.clear();
+  m.Titled.clear();
   m.ReadAsRecord = true;
+  m.ThroughLink = false;
   m.Base.reset();
   m.Comparisons = 0;
   m.Ended = false;
@@ -224,34 +282,49 @@ TClientRecord AsSaved(TModel m) {
 }
 
 bool ChangedSinceRead(const TModel& m) {
-  auto now = m.Disk.find(m.File);
-  return m.Base && (now == m.Disk.end() || now->second != *m.Base);
+  return m.Base && ReadThrough(m, m.File) != *m.Base;
 }
 
-void WriteFile(TModel& m) {
+// Another user's link is never written through: the user is told, and the
+// file behind it, the record and what is known of the file stay as they were.
+bool WriteFile(TModel& m, TQuestions& q) {
   StoreVisiblePage(m);
+  if (m.Links.count(m.File)) {
+    q.push_back(TAsk::OthersLink);
+    return false;
+  }
   const std::string bytes = RecordFileBytes(AsSaved(m));
   m.Disk[m.File] = bytes;
   m.Base = bytes;
+  m.Titled = m.File;
+  m.ThroughLink = false;
   m.Modified = false;
+  return true;
 }
 
 bool PredictSave(TModel& m, const TAnswers& a, TQuestions& q, bool saveAs) {
   if (!saveAs && !m.File.empty() && m.ReadAsRecord) {
+    // Whatever a link put in the file's place leads to, it is not the file
+    // the window read or wrote.
+    if (m.Links.count(m.File) && !m.ThroughLink) {
+      q.push_back(TAsk::ReplacedByLink);
+      return false;
+    }
     if (ChangedSinceRead(m)) {
       q.push_back(TAsk::ChangedOnDisk);
       if (a.Changed == TModalResult::No) return PredictSave(m, a, q, true);
       if (a.Changed != TModalResult::Yes) return false;
     }
-    WriteFile(m);
-    return true;
+    return WriteFile(m, q);
   }
   q.push_back(TAsk::SaveDialog);
   if (!a.SaveAs) return false;
+  // The chosen name is the file's from then on, written or not.
   m.File = *a.SaveAs;
   m.ReadAsRecord = true;
-  WriteFile(m);
-  return true;
+  m.ThroughLink = m.Links.count(m.File) > 0;
+  m.Base.reset();
+  return WriteFile(m, q);
 }
 
 // Nothing is lost without the user saying No.
@@ -264,16 +337,18 @@ bool PredictAskToSave(TModel& m, const TAnswers& a, TQuestions& q) {
 }
 
 void PredictOpen(TModel& m, const TAnswers& a, TQuestions& q, const std::string& name) {
-  if (m.HeldByOther == name) {
+  if (!m.HeldByOther.empty() && m.HeldByOther == Followed(m, name)) {
     q.push_back(TAsk::OpenElsewhere);
     if (!a.OpenElsewhere) return;
   }
-  const std::string& bytes = m.Disk.at(name);
+  const std::string bytes = *ReadThrough(m, name);
   if (bytes.size() != ClientRecordSize) {
     q.push_back(TAsk::NotARecord);
     if (!a.OpenNotARecord) return;
   }
   m.File = name;
+  m.Titled = name;
+  m.ThroughLink = m.Links.count(name) > 0;
   m.ReadAsRecord = bytes.size() == ClientRecordSize;
   m.Base = bytes;
   m.Record = RecordFromFileBytes(bytes);
@@ -510,7 +585,7 @@ class TWindowCheck {
   }
 
   void CheckFrame() {
-    const std::string title = "VORN v2.0" + (M.File.empty() ? "" : " - " + Upper(M.File));
+    const std::string title = "VORN v2.0" + (M.Titled.empty() ? "" : " - " + Upper(M.Titled));
     Same("title", fmWinMain->windowTitle(), QString::fromStdString(title));
     Same("status", fmWinMain->findChild<QLabel*>("StatusPanel1")->text(), QString(M.Modified ? " Modified" : ""));
     Same("Modified", int(Modified), int(M.Modified));
@@ -650,13 +725,52 @@ std::string FieldsThatDiffer(const std::string& disk, const std::string& model) 
   return out;
 }
 
+// Each link is still the other user's link to its file, and reads as that
+// file does; the private file behind some of them is as it was, alone in its folder.
+void LinkDifferences(const TModel& m, const TDay& day, const std::map<std::string, std::string>& links,
+                     std::ostringstream& out) {
+  for (const auto& [name, target] : links) {
+    auto expected = m.Links.find(name);
+    if (expected == m.Links.end()) {
+      out << "\n  " << name << " is a link to " << target << ", the model has no link there";
+      continue;
+    }
+    if (target != expected->second) out << "\n  " << name << " leads to " << target << ", not " << expected->second;
+    struct stat info {};
+    if (::lstat(day.Local(name).c_str(), &info) != 0 || info.st_uid != OtherUser)
+      out << "\n  the link " << name << " no longer belongs to the other user";
+    const std::optional<std::string> model = ReadThrough(m, name);
+    const bool there = std::filesystem::exists(day.Local(name));
+    if (there != model.has_value())
+      out << "\n  the link " << name << (there ? " leads to a file, the model's to none" : " leads to no file");
+    else if (there && test::ReadBytes(day.Local(name)) != *model)
+      out << "\n  the link " << name
+          << " reads differently:" << FieldsThatDiffer(test::ReadBytes(day.Local(name)), *model);
+  }
+  for (const auto& [name, target] : m.Links)
+    if (!links.count(name)) out << "\n  " << name << " is no longer a link (to " << target << ")";
+  const std::filesystem::path privateFolder = std::filesystem::path(day.Local(PrivateFile)).parent_path();
+  for (const auto& entry : std::filesystem::directory_iterator(privateFolder))
+    if (entry.path().filename() != std::filesystem::path(PrivateFile).filename())
+      out << "\n  " << entry.path().filename().string() << " should not be in the private folder";
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(day.Local(PrivateFile))) ||
+      test::ReadBytes(day.Local(PrivateFile)) != PrivateBytes())
+    out << "\n  the private file " << PrivateFile << " was changed";
+}
+
 // Every file of the folder is what the model says, byte for byte; the
 // settings file and the printed report are the window's own to write.
 std::string DiskDifferences(const TModel& m, const TDay& day) {
   std::ostringstream out;
-  std::map<std::string, std::string> disk;
-  for (const auto& entry : std::filesystem::directory_iterator(day.Dir.Path()))
-    if (entry.is_regular_file()) disk[entry.path().filename().string()] = test::ReadBytes(entry.path().string());
+  std::map<std::string, std::string> disk, links;
+  for (const auto& entry : std::filesystem::directory_iterator(day.Dir.Path())) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_symlink())
+      links[name] = std::filesystem::read_symlink(entry.path()).string();
+    else if (entry.is_regular_file())
+      disk[name] = test::ReadBytes(entry.path().string());
+  }
+  LinkDifferences(m, day, links, out);
   for (const auto& [name, bytes] : disk) {
     if (name == SettingsFile || name == ReportFile) continue;
     auto expected = m.Disk.find(name);
@@ -757,11 +871,14 @@ std::optional<std::string> GenFileAnswer(const std::vector<std::string>& names) 
   return *rc::gen::elementOf(names);
 }
 
-// The files a clinician may open: the patients and the document beside them.
+// The files a clinician may open: the patients and the document beside
+// them, also by a link that leads to a file.
 std::vector<std::string> OpenableFiles(const TModel& m) {
   std::vector<std::string> names;
   for (const auto& [name, bytes] : m.Disk)
     if (name.ends_with(".VRN") || name == ScanFile) names.push_back(name);
+  for (const auto& [name, target] : m.Links)
+    if ((name.ends_with(".VRN") || name == ScanFile) && ReadThrough(m, name)) names.push_back(name);
   return names;
 }
 
@@ -777,7 +894,7 @@ TAnswers GenAnswers(const TModel& m) {
 }
 
 bool Openable(const TModel& m, const std::optional<std::string>& name) {
-  return !name || m.Disk.count(*name);
+  return !name || ReadThrough(m, *name);
 }
 
 std::string GenText(int limit) {
@@ -1093,7 +1210,7 @@ struct OpenFromOutside : TWindowStep {
   }
   void checkPreconditions(const TModel& m) const override {
     TWindowStep::checkPreconditions(m);
-    RC_PRE(m.Disk.count(Name) == 1);
+    RC_PRE(ReadThrough(m, Name).has_value());
     RC_PRE(!(Drop && m.Locked));  // the drop itself is refused while locked
     // A save over the other workstation's file and its open at once leave that
     // copy no time to notice the save.
@@ -1122,7 +1239,7 @@ struct Import : TWindowStep {
     q.push_back(TAsk::OpenDialog);
     if (!Answers.Open) return;
     if (*Answers.Open == m.File) return q.push_back(TAsk::ImportOwnFile);
-    if (m.Disk.at(*Answers.Open).size() != ClientRecordSize) {
+    if (ReadThrough(m, *Answers.Open)->size() != ClientRecordSize) {
       q.push_back(TAsk::NotARecord);
       if (!Answers.OpenNotARecord) return;
     }
@@ -1197,7 +1314,9 @@ struct Restart : TStep {
       if (Answers.Restore) {
         m.Record = m.Kept->Record;
         m.Typed.clear();
-        m.File = m.Kept->File;
+        m.File = m.Titled = m.Kept->File;
+        // A recovery copy does not say whether its file was a link: the restore takes it as it is now.
+        m.ThroughLink = m.Links.count(m.File) > 0;
         m.Base = m.Kept->Base;
         m.ReadAsRecord = m.Kept->ReadAsRecord;
         m.Modified = true;
@@ -1206,7 +1325,7 @@ struct Restart : TStep {
     }
     // The file of the command line comes after the offer, and a restored
     // record is not let go without the unsaved-changes question.
-    if (!CommandLine.empty() && m.Disk.count(CommandLine) && PredictAskToSave(m, Answers, q))
+    if (!CommandLine.empty() && ReadThrough(m, CommandLine) && PredictAskToSave(m, Answers, q))
       PredictOpen(m, Answers, q, CommandLine);
   }
   void Act(TDay& day) const override { day.Restart(CommandLine); }
@@ -1222,21 +1341,41 @@ struct Restart : TStep {
 // --- Another workstation on the shared folder -----------------------------------------------
 
 struct OtherWorkstation : TStep {
-  enum TWhat { Saves, Renames, Removes, Holds, Releases } What;
+  enum TWhat { Saves, Renames, Removes, Holds, Releases, Links } What;
   std::string Name;
   std::string FirstName;
+  std::string Target;  // where a link leads
   explicit OtherWorkstation(const TModel& m) {
-    What = *rc::gen::element(Saves, Saves, Renames, Removes, Holds, Releases);
+    What = *rc::gen::element(Saves, Saves, Renames, Removes, Holds, Releases, Links);
     // Mostly the file the window has open.
     std::vector<std::string> names = PatientFiles;
     if (What == Holds) names.push_back(ScanFile);
     Name = !m.File.empty() && *rc::gen::arbitrary<bool>() ? m.File : *rc::gen::elementOf(names);
     FirstName = *rc::gen::element(std::string("Beth"), std::string("Carl"), std::string("Dora"));
+    std::vector<std::string> targets = PatientFiles;
+    targets.insert(targets.end(), {ScanFile, PrivateFile, PrivateFile});
+    Target = *rc::gen::elementOf(targets);
   }
   void checkPreconditions(const TModel& m) const override {
     if (What == Releases) return;
+    if (What == Links) {
+      RC_PRE(::geteuid() == 0);  // only the administrator can give a link to another user
+      RC_PRE(Target != Name && (Target == PrivateFile || m.Disk.count(Target) == 1));
+      for (const auto& [link, target] : m.Links) RC_PRE(target != Name);  // no link leads through another
+      return;
+    }
+    if (What == Renames || What == Removes) return RC_PRE(m.Disk.count(Name) + m.Links.count(Name) == 1);
     RC_PRE(m.Disk.count(Name) == 1);
     RC_PRE(What != Saves || m.Disk.at(Name).size() == ClientRecordSize);
+  }
+  // A link moves as a link: its target is named from the folder, so it leads there still.
+  static void Move(TModel& m, const std::string& from, const std::string& to) {
+    m.Disk.erase(to);
+    m.Links.erase(to);
+    if (m.Links.count(from))
+      m.Links[to] = m.Links.at(from);
+    else
+      m.Disk[to] = m.Disk.at(from);
   }
   static std::string SavedBytes(const std::string& bytes, const std::string& firstName) {
     TClientRecord record = RecordFromFileBytes(bytes);
@@ -1249,10 +1388,11 @@ struct OtherWorkstation : TStep {
         m.Disk[Name] = SavedBytes(m.Disk.at(Name), FirstName);
         return;
       case Renames:
-        m.Disk[MovedName(Name)] = m.Disk.at(Name);
+        Move(m, Name, MovedName(Name));
         [[fallthrough]];
       case Removes:
         m.Disk.erase(Name);
+        m.Links.erase(Name);
         if (m.HeldByOther == Name) m.HeldByOther.clear();
         return;
       case Holds:
@@ -1260,6 +1400,11 @@ struct OtherWorkstation : TStep {
         return;
       case Releases:
         m.HeldByOther.clear();
+        return;
+      case Links:
+        m.Disk.erase(Name);
+        m.Links[Name] = Target;
+        if (m.HeldByOther == Name) m.HeldByOther.clear();
         return;
     }
   }
@@ -1287,6 +1432,15 @@ struct OtherWorkstation : TStep {
         day.Other.Release();
         day.OtherHolds.clear();
         return;
+      case Links: {
+        // Made beside the name and renamed over it, as a program replaces a file.
+        const std::string made = path + ".link";
+        if (::symlink(Target.c_str(), made.c_str()) != 0 || ::lchown(made.c_str(), OtherUser, OtherUser) != 0)
+          RC_FAIL("the other workstation cannot make a link to " + Target);
+        std::filesystem::rename(made, path);
+        if (day.OtherHolds == Name) day.OtherHolds.clear();
+        return;
+      }
     }
   }
   void Describe(std::ostream& os) const override {
@@ -1306,17 +1460,14 @@ struct OtherWorkstation : TStep {
       case Releases:
         os << "another workstation closes its file";
         break;
+      case Links:
+        os << "another user replaces " << Name << " by a symbolic link to " << Target;
+        break;
     }
   }
 };
 
 // --- The day ---------------------------------------------------------------------------------
-
-std::string PatientBytes(const char* lastName) {
-  TClientRecord record = test::FullRecord();
-  WriteTextField(record.LastName, lastName);
-  return RecordFileBytes(record);
-}
 
 // A PDF's first bytes, then zeros where a record's fields would be, then its body.
 std::string ScanBytes() {
@@ -1329,6 +1480,8 @@ TModel DayBegins(TDay& day) {
   TModel m;
   m.Disk = {{"Avery.VRN", PatientBytes("Avery")}, {"Brook.VRN", PatientBytes("Brook")}, {ScanFile, ScanBytes()}};
   for (const auto& [name, bytes] : m.Disk) test::WriteBytes(day.Local(name), bytes);
+  std::filesystem::create_directory(std::filesystem::path(day.Local(PrivateFile)).parent_path());
+  test::WriteBytes(day.Local(PrivateFile), PrivateBytes());
   day.Start();
   return NewWindow(m);
 }
