@@ -72,6 +72,18 @@ INSTANTIATE_TEST_SUITE_P(
                     1,
                     0,
                     {{14, 0, 56, 4}, {6, 0, 24, 4}, {2, 0, 8, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}}},
+        // OmitCostItem 2 is not 1: item 14 ("G" = 7) is still asked and counts.
+        ScoringCase{"OmitCostTwo",
+                    "DDDDDDDDDDDDDGD",
+                    2,
+                    0,
+                    {{15, 0, 63, 4.2f}, {6, 0, 24, 4}, {3, 0, 15, 5}, {3, 0, 12, 4}, {3, 0, 12, 4}}},
+        // One missing answer anywhere marks the global score as missing.
+        ScoringCase{"OneMissing",
+                    "DDDDDDDDDDDDDD ",
+                    0,
+                    0,
+                    {{14, 1, 56, 4}, {6, 0, 24, 4}, {2, 1, 8, 4}, {3, 0, 12, 4}, {3, 0, 12, 4}}},
         // HearsWell 2 is not 1: item 11 ("G" = 7) still counts.
         ScoringCase{"HearsWellTwo",
                     "DDDDDDDDDDGDDDD",
