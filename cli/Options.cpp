@@ -128,6 +128,8 @@ const CliOption* CliArguments::Find(std::string_view given) const {
 const CliOption& CliArguments::Known(std::string_view name) const {
   for (const CliOption& option : Command.Options)
     if (option.Name == name) return option;
+  for (const CliOption& option : CommonOptionTable)
+    if (option.Name == name) return option;
   throw std::logic_error(std::string(Command.Name) + " has no option " + std::string(name));
 }
 

@@ -48,8 +48,8 @@ class CliArguments {
 
   bool HelpAsked() const { return Help; }
   const std::vector<std::string>& Operands() const { return OperandList; }
-  // By the option's Name; a name that is not in the command's table is a
-  // fault of the program and throws std::logic_error.
+  // By the option's Name, of the command's table or the common one ("--help");
+  // a name in neither is a fault of the program and throws std::logic_error.
   bool Has(std::string_view name) const;
   std::optional<std::string> Value(std::string_view name) const;  // the last one given
   std::vector<std::string> Values(std::string_view name) const;   // all, in the order given

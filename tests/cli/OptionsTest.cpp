@@ -86,6 +86,14 @@ TEST(CliArgumentsTest, AskingForANameOutsideTheTableIsAFaultOfTheProgram) {
   EXPECT_THROW(args.Value("--anonymize"), std::logic_error);
 }
 
+// The common options belong to every command's table.
+TEST(CliArgumentsTest, TheCommonOptionsAnswerForEveryCommand) {
+  EXPECT_FALSE(Words({}).Parse("dump").Has("--help"));
+  const CliArguments asked = Words({"-h"}).Parse("dump");
+  EXPECT_TRUE(asked.Has("--help"));
+  EXPECT_EQ(asked.Value("--help"), "");
+}
+
 std::string ReadSource(const std::string& path) {
   std::ifstream in(VORN_SOURCE_DIR "/" + path);
   EXPECT_TRUE(in) << path;
