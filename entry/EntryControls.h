@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 
+#include "core/ClientRecord.h"
 #include "core/TextFields.h"
 #include "platform/Canvas.h"  // Trunc: every computed length truncates toward zero
 
@@ -44,6 +45,12 @@ bool IsCp1252Text(const QString& text);
 
 // A one-line edit box for a record field of `limit` bytes of text.
 QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int limit);
+
+// The bytes of text a field of the record holds: its width less the zero that ends it.
+template <std::size_t N>
+constexpr int FieldCapacity(char (TClientRecord::*)[N]) {
+  return static_cast<int>(N) - 1;
+}
 
 // Record text into an edit box and back. The box remembers what it was given,
 // so text that the user did not edit goes back to the record byte for byte,

@@ -80,21 +80,22 @@ TfmClientInfo::TfmClientInfo(QWidget* parent) : TPageForm(parent) {
   Label1 = MakeLabel(this, "Label1", "Patient Information");
   Label1->setFont(TitleFont(WorkArea()));
   Label2 = MakeLabel(this, "Label2", "Last Name:");
-  EditLastName = MakeFieldEdit(this, "EditLastName", 17);
+  EditLastName = MakeFieldEdit(this, "EditLastName", FieldCapacity(&TClientRecord::LastName));
   Label3 = MakeLabel(this, "Label3", "First Name:");
-  EditFirstName = MakeFieldEdit(this, "EditFirstName", 17);
+  EditFirstName = MakeFieldEdit(this, "EditFirstName", FieldCapacity(&TClientRecord::FirstName));
   Label4 = MakeLabel(this, "Label4", "MI:");
-  EditMI = MakeFieldEdit(this, "EditMI", 1);
+  EditMI = MakeFieldEdit(this, "EditMI", FieldCapacity(&TClientRecord::MI));
   Label5 = MakeLabel(this, "Label5", "ID#:");
-  EditID = MakeFieldEdit(this, "EditID", 10);
+  EditID = MakeFieldEdit(this, "EditID", FieldCapacity(&TClientRecord::ID));
   Label18 = MakeLabel(this, "Label18", "Birth Date:");
-  EditDOB = MakeFieldEdit(this, "EditDOB", 10);
+  EditDOB = MakeFieldEdit(this, "EditDOB", FieldCapacity(&TClientRecord::DOB));
   Label6 = MakeLabel(this, "Label6", "Clinician:");
-  EditClinician = MakeFieldEdit(this, "EditClinician", 24);
+  EditClinician = MakeFieldEdit(this, "EditClinician", FieldCapacity(&TClientRecord::Clinician));
   Label7 = MakeLabel(this, "Label7", "Test Date:");
-  EditTestDate = MakeFieldEdit(this, "EditTestDate", 10);
+  EditTestDate = MakeFieldEdit(this, "EditTestDate", FieldCapacity(&TClientRecord::TestDate));
   Label8 = MakeLabel(this, "Label8", "Comments: (max 255 characters)");
-  CommentsMemo = new TFieldMemo(this, 254);
+  // The memo has always stopped one byte short of what the field holds.
+  CommentsMemo = new TFieldMemo(this, FieldCapacity(&TClientRecord::Comments) - 1);
   CommentsMemo->setObjectName("CommentsMemo");
 
   GroupBox1 = MakeGroup(this, "GroupBox1", "Current H. Aid Experience");

@@ -121,7 +121,8 @@ TfmBatchEntry::TfmBatchEntry(QWidget* parent) : TPageForm(parent) {
     FeatureChecks[k] = new QCheckBox(QString::fromUtf8(HearingAidFeatures[k].Caption), GroupBox4);
     FeatureChecks[k]->setObjectName(QString::fromLatin1(FeatureCheckNames[k]));
   }
-  EditOther = MakeFieldEdit(GroupBox4, "EditOther", 14);
+  // The box has always stopped one byte short of what the field holds.
+  EditOther = MakeFieldEdit(GroupBox4, "EditOther", FieldCapacity(&TClientRecord::OtherText) - 1);
 
   auto changed = [this] { Guarded([this] { ControlChange(); }); };
   for (const TEarControls* ear : {&RightEar, &LeftEar}) {
@@ -167,6 +168,12 @@ void TfmBatchEntry::FormCreate() {
   }
 }
 
+// Both ears' fields are as wide, so one set of limits serves either ear.
+static_assert(sizeof TClientRecord::RightEarMake == sizeof TClientRecord::LeftEarMake &&
+              sizeof TClientRecord::RightEarModel == sizeof TClientRecord::LeftEarModel &&
+              sizeof TClientRecord::RightEarSerial == sizeof TClientRecord::LeftEarSerial &&
+              sizeof TClientRecord::RightEarFitDate == sizeof TClientRecord::LeftEarFitDate);
+
 TfmBatchEntry::TEarControls TfmBatchEntry::MakeEar(const char* group, const char* caption,
                                                    const std::array<const char*, 5>& labelNames, const char* ear) {
   TEarControls controls{};
@@ -177,15 +184,15 @@ TfmBatchEntry::TEarControls TfmBatchEntry::MakeEar(const char* group, const char
     controls.Labels[row] = MakeLabel(controls.Group, labelNames[row], captions[row]);
     return MakeFieldEdit(controls.Group, (name(what) + field).toLatin1().constData(), limit);
   };
-  controls.Make = edit(0, "Edit", "Make", 17);
-  controls.Model = edit(1, "Edit", "Model", 17);
+  controls.Make = edit(0, "Edit", "Make", FieldCapacity(&TClientRecord::RightEarMake));
+  controls.Model = edit(1, "Edit", "Model", FieldCapacity(&TClientRecord::RightEarModel));
   controls.Labels[2] = MakeLabel(controls.Group, labelNames[2], captions[2]);
   controls.Type = new QComboBox(controls.Group);
   controls.Type->setObjectName(name("Choose") + "HAType");
   for (const char* type : HearingAidTypes) controls.Type->addItem(QString::fromLatin1(type));
   SetBoxColour(controls.Type, Qt::white);
-  controls.Serial = edit(3, "Edit", "Serial", 15);
-  controls.FitDate = edit(4, "Edit", "FitDate", 10);
+  controls.Serial = edit(3, "Edit", "Serial", FieldCapacity(&TClientRecord::RightEarSerial));
+  controls.FitDate = edit(4, "Edit", "FitDate", FieldCapacity(&TClientRecord::RightEarFitDate));
   return controls;
 }
 
