@@ -34,7 +34,7 @@ void BM_ReadAndScoreFile(benchmark::State& state) {
   std::memcpy(vorn::ClientRecord.Responses, "ABCDEFGABCDEFGA", 15);
   vorn::WriteClientFile(path);
   for (auto _ : state) {
-    vorn::ReadClientFile(path);
+    vorn::ReadRecordFile(path, vorn::ClientRecord);
     vorn::ScoreClientRecord();
     benchmark::DoNotOptimize(vorn::ClientRecord.Scores);
   }

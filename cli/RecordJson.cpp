@@ -171,12 +171,14 @@ class RecordDumper {
            ", \"Total\": " + std::to_string(b.Total) + ", \"Mean\": " + Real(b.Mean, ScoreKey(block, "Mean")) + "}";
   }
 
+  // JSON has no number for a real that is not finite: null, with its bits kept beside.
   std::string Real(float value, const std::string& key) {
-    if (std::isfinite(value)) return FormatReal(value);
-    char bits[9];
-    std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(RealBits(value)));
-    NonFinite.Raw(key, JsonString(bits));
-    return "null";
+    if (!std::isfinite(value)) {
+      char bits[9];
+      std::snprintf(bits, sizeof bits, "%08x", static_cast<unsigned>(RealBits(value)));
+      NonFinite.Raw(key, JsonString(bits));
+    }
+    return JsonReal(value);
   }
 
   const TClientRecord& R;

@@ -89,10 +89,6 @@ std::string RecordSizeMismatch(std::uintmax_t fileSize) {
          " bytes";
 }
 
-std::size_t ReadClientFile(const std::string& path) {
-  return ReadRecordFile(path, ClientRecord);
-}
-
 std::string RecordFileBytes(const TClientRecord& record) {
   TClientRecord outgoing = record;
   RecordToFileOrder(outgoing);

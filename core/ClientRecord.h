@@ -137,7 +137,6 @@ void NewRecord(TClientRecord& record);
 // is exactly 776 bytes, and a longer one was not written as a record.
 // Throws EFileError when the file cannot be opened or read, leaving the
 // record as it was.
-std::size_t ReadClientFile(const std::string& path);
 std::size_t ReadRecordFile(const std::string& path, TClientRecord& record, std::uintmax_t* fileSize = nullptr);
 
 // What is said of a file that is not 776 bytes long: "is N bytes long; a

@@ -83,15 +83,4 @@ void ScoreClientRecord() {
   ScoreRecord(ClientRecord);
 }
 
-const char* ScoreBlockName(int block) {
-  static constexpr const char* Names[ScoreBlockCount] = {"Global", "Positive Effect", "Service and Cost",
-                                                         "Negative Features", "Personal Image"};
-  return block >= 0 && block < ScoreBlockCount ? Names[block] : "";
-}
-
-const char* ScoreBlockCode(int block) {
-  static constexpr const char* Codes[ScoreBlockCount] = {"", "BS", "SC", "NF", "PI"};
-  return block >= 0 && block < ScoreBlockCount ? Codes[block] : "";
-}
-
 }  // namespace vorn

@@ -32,11 +32,6 @@ bool IsReversedItem(int item);
 void ScoreClientRecord();
 void ScoreRecord(TClientRecord& record);
 
-// Display name of a score block: "Global", "Positive Effect", ...
-const char* ScoreBlockName(int block);
-// Subscale code of a subscale block (1..4): "BS", "SC", "NF", "PI".
-const char* ScoreBlockCode(int block);
-
 // The fifteen wordings, in item order (the data of assets/item-wordings.txt).
 extern const char* const ItemWordings[ItemCount];
 

@@ -61,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   vorn::ComparisonStore.Clear();
   for (int import = 0; import < 4; ++import) {
-    vorn::ImportComparisonFile(path, "fuzz.VRN");
+    vorn::ReadImportScratch(path);
+    vorn::TakeImportScratch("fuzz.VRN");
     if (vorn::ComparisonStore.ImportCount > vorn::ComparisonSlots) std::abort();
   }
   DrawEverything(record);

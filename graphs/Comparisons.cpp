@@ -56,11 +56,6 @@ int TakeImportScratch(const std::string& fileName) {
   return ComparisonStore.Take(SummaryOf(fileName, ImportScratch));
 }
 
-int ImportComparisonFile(const std::string& localPath, const std::string& fileName) {
-  ReadImportScratch(localPath);
-  return TakeImportScratch(fileName);
-}
-
 std::uint8_t CostSettingMismatchOf(const TComparisonStore& store, const TClientRecord& record) {
   std::uint8_t mismatch = 0;
   for (int i = 0; i < store.ImportCount; ++i) {

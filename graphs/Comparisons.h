@@ -53,8 +53,6 @@ extern TClientRecord ImportScratch;
 std::uintmax_t ReadImportScratch(const std::string& localPath);
 // Takes the summary of ImportScratch under `fileName` into the store; returns the slot.
 int TakeImportScratch(const std::string& fileName);
-// Both in turn; the store is unchanged when the file cannot be read.
-int ImportComparisonFile(const std::string& localPath, const std::string& fileName);
 
 // 1 when a loaded summary was scored with another omit-cost setting than `record`.
 std::uint8_t CostSettingMismatchOf(const TComparisonStore& store, const TClientRecord& record);

@@ -161,10 +161,6 @@ bool TSingleInstanceLock::NamesAnOwner() const {
   return Lock->getLockInfo(&pid, &host, &application) && pid > 0;
 }
 
-}  // namespace vorn
-
-namespace vorn {
-
 TInstanceServer::TInstanceServer(THandler handler, QObject* parent)
     : QObject(parent), Handler(std::move(handler)), Server(new QLocalServer(this)) {
   Server->setSocketOptions(QLocalServer::UserAccessOption);

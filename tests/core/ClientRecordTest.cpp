@@ -73,7 +73,7 @@ TEST_F(ClientRecordTest, WellFormedFileRoundTripsByteForByte) {
   std::string path = Dir.File("patient.VRN");
   WriteBytes(path, original);
 
-  EXPECT_EQ(ReadClientFile(path), 776u);
+  EXPECT_EQ(ReadRecordFile(path, ClientRecord), 776u);
   std::string copy = Dir.File("copy.VRN");
   WriteClientFile(copy);
   EXPECT_EQ(ReadBytes(copy), original);
@@ -92,7 +92,7 @@ TEST_F(ClientRecordTest, ReadTakesTheFirst776BytesOrWhatThereIs) {
     std::string bytes(c.Length, 'x');
     std::string path = Dir.File(c.Name);
     WriteBytes(path, bytes);
-    EXPECT_EQ(ReadClientFile(path), c.ExpectedCount);
+    EXPECT_EQ(ReadRecordFile(path, ClientRecord), c.ExpectedCount);
     std::string after = RecordBytes(ClientRecord);
     EXPECT_EQ(after.substr(0, c.ExpectedCount), std::string(c.ExpectedCount, 'x'));
     EXPECT_EQ(after.substr(c.ExpectedCount), before.substr(c.ExpectedCount));
@@ -104,7 +104,7 @@ TEST_F(ClientRecordTest, FileWithoutTheMarkReadsLikeAnyOther) {
   std::memcpy(r.FileMark, "ZZ", 2);
   std::string path = Dir.File("nomark.VRN");
   WriteBytes(path, RecordBytes(r));
-  EXPECT_EQ(ReadClientFile(path), 776u);
+  EXPECT_EQ(ReadRecordFile(path, ClientRecord), 776u);
   EXPECT_EQ(RecordBytes(ClientRecord), RecordBytes(r));
 }
 
@@ -121,7 +121,7 @@ TEST_F(ClientRecordTest, ReadFailuresNameTheFileAndLeaveTheRecord) {
     NewClientRecord();
     std::string before = RecordBytes(ClientRecord);
     try {
-      ReadClientFile(c.Path);
+      ReadRecordFile(c.Path, ClientRecord);
       ADD_FAILURE() << "no error";
     } catch (const EFileError& error) {
       EXPECT_EQ(error.Path, c.Path);
