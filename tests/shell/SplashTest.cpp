@@ -25,11 +25,12 @@ TEST(SplashTest, StandsFramelessOnTopUntilItsTimerEnds) {
 
   // Driven rather than waited for: the timer runs out at once, but until the
   // event loop runs, the splash stays however long start-up takes.
+  // The sleep only lets the timer's time pass without events; how long the
+  // event loop then needs is not fixed, so its result is polled for.
   timer->start(0);
   QTest::qSleep(20);
   EXPECT_TRUE(splash->isVisible());
-  QTest::qWait(20);
-  EXPECT_TRUE(splash.isNull());  // closed and deleted by its first timer event
+  EXPECT_TRUE(QTest::qWaitFor([&] { return splash.isNull(); }, 5000));  // closed and deleted by its timer event
   EXPECT_EQ(fmSplashScreen, nullptr);
 }
 
