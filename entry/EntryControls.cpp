@@ -249,6 +249,10 @@ void PlaceCheckable(QAbstractButton* button, int left, int top, int width, int h
   button->setGeometry(left, top, width, height);
 }
 
+int CheckableHeight(const QAbstractButton* button) {
+  return CheckableNeeds(button).height();
+}
+
 void PlaceBox(QWidget* box, int left, int top, int width) {
   int height = box->sizeHint().height();
   if (const QWidget* group = box->parentWidget(); group && top + height > group->height())

@@ -136,6 +136,9 @@ void DressGroupFrames(QWidget* page);
 // work area, a large scale factor), it takes the size its style asks for,
 // keeping its place.
 void PlaceCheckable(QAbstractButton* button, int left, int top, int width, int height);
+// The least height PlaceCheckable leaves a check box or radio button: that of
+// its mark or its line of text, whichever is higher.
+int CheckableHeight(const QAbstractButton* button);
 // Places an edit box or list at its natural height, or lower where its group
 // ends sooner, but never too low for its line of text.
 void PlaceBox(QWidget* box, int left, int top, int width);

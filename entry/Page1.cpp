@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <span>
 
 #include "app/AppState.h"
@@ -41,10 +42,29 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, const char* caption) {
 
 // Inside a group of n buttons of height G, with s = G / (n + 1), button k
 // stands at s (k + 0.7) and is s high and 0.95 of the group wide.
+//
+// The caption above the frame grows with the font, which follows the work
+// area's width, while s follows its height and shrinks with every button
+// more: five buttons start higher than four, and on a wide work area, or one
+// made small by a scale factor, the first row would stand over the frame's
+// top and its caption. There the rows take the group's contents instead:
+// the first at their top, every one as high as the proportions make it but
+// no higher than an equal share of the contents allows, nor lower than its
+// text needs, and the last ending inside them.
 void LayOutRadioGroup(QGroupBox* group, std::span<QRadioButton* const> buttons, int left) {
-  const double s = group->height() / (buttons.size() + 1.0);
-  for (std::size_t k = 0; k < buttons.size(); ++k) {
-    PlaceCheckable(buttons[k], left, Trunc(s * (k + 0.7)), Trunc(0.95 * group->width()), Trunc(s));
+  const int n = static_cast<int>(buttons.size());
+  const QRect inside = group->contentsRect();
+  double step = group->height() / (n + 1.0);
+  double first = 0.7 * step;
+  double height = step;
+  if (first < inside.top() || first + n * step > inside.bottom() + 1) {
+    first = inside.top();
+    height = std::min(step, inside.height() / double(n));
+    for (const QRadioButton* button : buttons) height = std::max(height, double(CheckableHeight(button)));
+    if (n > 1) step = std::min(step, (inside.height() - height) / (n - 1));
+  }
+  for (int k = 0; k < n; ++k) {
+    PlaceCheckable(buttons[k], left, Trunc(first + k * step), Trunc(0.95 * group->width()), Trunc(height));
   }
 }
 

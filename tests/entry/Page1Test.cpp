@@ -225,13 +225,13 @@ TEST_F(ClientInfoTest, LayoutFollowsTheWorkArea) {
                          {{1024, 768}, "EditClinician", {339, 106, 245, 0}},
                          {{1024, 768}, "CommentsMemo", {21, 194, 893, 102}},
                          {{1024, 768}, "GroupBox3", {737, 307, 251, 198}},
-                         {{1024, 768}, "RadioHDUOption5", {10, 155, 238, 33}},
+                         {{1024, 768}, "RadioHDUOption5", {10, 159, 238, 33}},
                          {{1024, 768}, "RadioCHAEOption2", {5, 67, 218, 39}},
                          {{1024, 768}, "CheckOmitCostItem", {15, 541, 345, 25}},
                          {{1920, 1080}, "EditLastName", {228, 87, 383, 0}},
                          {{1920, 1080}, "CommentsMemo", {40, 285, 1674, 149}},
                          {{1920, 1080}, "GroupBox3", {1382, 450, 471, 290}},
-                         {{1920, 1080}, "RadioHDUOption5", {10, 227, 447, 48}},
+                         {{1920, 1080}, "RadioHDUOption5", {10, 239, 447, 48}},
                          {{1920, 1080}, "CheckOmitCostItem", {28, 793, 649, 0}},
                      });
 
@@ -249,6 +249,43 @@ TEST_F(ClientInfoTest, LayoutFollowsTheWorkArea) {
   EXPECT_EQ(Edit("EditLastName")->font().pointSize(), 27);
   // Taller text, taller boxes.
   EXPECT_GE(Edit("EditLastName")->height(), Edit("EditLastName")->fontMetrics().height());
+}
+
+// The page's fonts follow the work area's width and its groups its height, so
+// the work areas that screens give at the scale factors clinics use stand for
+// those factors here (the offscreen screen takes a scale factor only at start;
+// run under QT_SCALE_FACTOR=2 or QT_FONT_DPI=144, the test holds as well).
+TEST_F(ClientInfoTest, EveryRadioButtonStandsInsideItsGroupsFrame) {
+  struct Scale {
+    const char* Screen;
+    QRect Area;
+  };
+  const Scale scales[] = {
+      {"1024 x 768 at 1x", QRect(0, 0, 1024, 768)}, {"1920 x 1080 at 1x", QRect(0, 0, 1920, 1040)},
+      {"1366 x 768 at 1x", QRect(0, 0, 1366, 728)}, {"1920 x 1080 at 144 dpi", QRect(0, 0, 1280, 693)},
+      {"1920 x 1080 at 2x", QRect(0, 0, 960, 520)}, {"2560 x 1440 at 2x", QRect(0, 0, 1280, 700)},
+      {"800 x 600 at 1x", QRect(0, 0, 800, 560)},
+  };
+  for (const Scale& scale : scales) {
+    SetWorkAreaForTesting(scale.Area);
+    Show(Page);
+    for (const char* name : {"GroupBox1", "GroupBox4", "GroupBox2", "GroupBox3"}) {
+      const QGroupBox* group = Child<QGroupBox>(Page, name);
+      ASSERT_NE(group, nullptr);
+      // Below the caption and the frame's top border, above its bottom one.
+      const QRect inside = group->contentsRect();
+      ASSERT_GT(inside.top(), group->fontMetrics().height() / 2) << name;
+      for (const QRadioButton* button : group->findChildren<QRadioButton*>()) {
+        SCOPED_TRACE(testing::Message() << scale.Screen << ", " << name << " " << button->objectName().toStdString()
+                                        << " at y " << button->y() << " h " << button->height() << ", contents "
+                                        << inside.top() << " to " << inside.bottom());
+        EXPECT_GE(button->geometry().top(), inside.top());
+        EXPECT_LE(button->geometry().bottom(), inside.bottom());
+        EXPECT_GE(button->height(), button->fontMetrics().height());
+      }
+    }
+    Hide(Page);
+  }
 }
 
 }  // namespace
