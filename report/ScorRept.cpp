@@ -94,7 +94,8 @@ bool PrintsToPdfFile(const QPrinter& printer) {
 // The document of a print job: `pages` pages on `layout`, measured and drawn
 // at the printer's resolution, as a PDF made fresh for this job alone, so
 // that no state of an earlier job carries over.
-QByteArray PdfDocument(const QPageLayout& layout, int resolution, int pages, const TDrawPage& draw) {
+QByteArray PdfDocument(const QPageLayout& layout, int resolution, int pages, const TDrawPage& draw,
+                       const QString& title) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -102,6 +103,7 @@ QByteArray PdfDocument(const QPageLayout& layout, int resolution, int pages, con
     QPdfWriter writer(&buffer);
     if (const std::optional<std::int64_t> now = FixedNow()) FixPdfWriterIdentity(writer, *now);
     writer.setCreator(QStringLiteral("VORN"));
+    writer.setTitle(title);
     writer.setResolution(resolution);
     writer.setPageLayout(layout);
     PaintPages(writer, pages, draw);
@@ -160,7 +162,7 @@ std::string PrintPages(QPrinter& printer, int pages, const TDrawPage& draw) {
     if (const std::optional<std::string> refusal = PatientFileRefusal(QFile::encodeName(path).toStdString()))
       throw EReportNotPrinted(*refusal + ".");
   }
-  const QByteArray pdf = PdfDocument(ReportPageLayout(printer), printer.resolution(), pages, draw);
+  const QByteArray pdf = PdfDocument(ReportPageLayout(printer), printer.resolution(), pages, draw, printer.docName());
   if (PrintsToPdfFile(printer)) {
     const QString path = printer.outputFileName();
     WriteDocumentFile(QFile::encodeName(path).toStdString(), std::string_view(pdf.constData(), pdf.size()));
@@ -190,7 +192,14 @@ TfmPrintReport::TfmPrintReport() {
   setObjectName("fmPrintReport");
 }
 
+QString ReportTitle(const std::string& fileName) {
+  const QString title = QStringLiteral("VORN report");
+  if (fileName.empty()) return title;
+  return title + QStringLiteral(" \u2013 ") + QFileInfo(QString::fromStdString(fileName)).fileName();
+}
+
 std::string TfmPrintReport::PrintReport(QPrinter& printer, const std::string& fileName) {
+  printer.setDocName(ReportTitle(fileName));
   return PrintPages(printer, 1, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
 }
 
@@ -199,6 +208,7 @@ void TfmPrintReport::PrintReportCopies(QPrinter& printer, const std::string& fil
   // The copies are ours to make: each one scored and drawn afresh.
   printer.setCopyCount(1);
   if (PrintsToPdfFile(printer)) {
+    printer.setDocName(ReportTitle(fileName));
     // One job per copy would leave the file holding the last copy alone.
     PrintPages(printer, copies, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
     return;

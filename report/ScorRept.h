@@ -53,6 +53,10 @@ class TfmPrintReport : public QObject {
 
 extern TfmPrintReport* fmPrintReport;
 
+// The title a report's PDF carries: "VORN report" and, when the record has
+// one, its file's name.
+QString ReportTitle(const std::string& fileName);
+
 // Draws page n (1-based) of a document on a paper surface.
 using TDrawPage = std::function<void(const TSurface& paper, int page)>;
 
@@ -84,6 +88,7 @@ class EReportNotPrinted : public std::runtime_error {
 // says of a job it has taken ("" when nothing: see SubmitPdfJob). Throws
 // EReportNotPrinted when the printer or the print service refuses the job or
 // the output is a patient file, EFileError when the file cannot be written.
+// The PDF's title is the printer's document name.
 std::string PrintPages(QPrinter& printer, int pages, const TDrawPage& draw);
 
 // Where "Print to File (PDF)" proposes to write: the patient's file name with

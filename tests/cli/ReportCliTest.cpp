@@ -86,6 +86,9 @@ TEST_F(ReportCliTest, WritesTheWholePageWithTheComparisonsWithoutADisplay) {
                             Quoted(Second) + " -o " + Quoted(pdf));
   ASSERT_EQ(result.Exit, 0) << result.Err;
   EXPECT_EQ(Pages(pdf), 1);
+  const std::string info = Tool("pdfinfo '" + pdf + "'");
+  EXPECT_NE(info.find("Title:           VORN report \xe2\x80\x93 M\xc3\xbcLLER.VRN\n"), std::string::npos) << info;
+  EXPECT_NE(info.find("Creator:         VORN\n"), std::string::npos) << info;
   const std::vector<std::string> lines = TextLines(pdf);
   for (const std::string& line : {
            std::string("Tavernel (VORN)"),
