@@ -4,7 +4,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, fuzzers included.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-vorn_build
+# In CI a warning of GCC (Debian 12's, and Debian 13's through
+# scripts/test-on-debian13.sh) fails the build.
+vorn_build "$VORN_BUILD" ${CI:+-DVORN_WARNINGS_AS_ERRORS=ON}
 ctest --test-dir "$VORN_BUILD" --output-on-failure -j "$(nproc)"
 
 if [ -n "${CI:-}" ] || [ "${VORN_SANITIZE:-0}" = 1 ]; then

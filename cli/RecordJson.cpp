@@ -197,9 +197,9 @@ const JsonValue* Find(const JsonValue& object, std::string_view key) {
   return nullptr;
 }
 
-const JsonValue& Member(const JsonValue& object, std::string_view key, const std::string& fullKey) {
+const JsonValue& Member(const JsonValue& object, std::string_view key, std::string_view fullKey) {
   const JsonValue* value = Find(object, key);
-  if (!value) Fail(fullKey, "is missing");
+  if (!value) Fail(std::string(fullKey), "is missing");
   return *value;
 }
 

@@ -16,8 +16,14 @@ namespace vorn {
 const TInkImage* FoundInkImage(const std::string& key);
 // Keeps `image` under `key`, the store starting again when it is full.
 const TInkImage& KeptInkImage(std::string key, TInkImage image);
-// The image under `key`, made by `render` the first time.
-const TInkImage& StoredInkImage(std::string key, const std::function<TInkImage()>& render);
+// The image under `key`, made by `render` the first time. The image is the
+// store's: GCC 14 takes a reference returned by a call with temporary
+// arguments (the key, the renderer) for one into them, which it never is.
+#if defined(__has_cpp_attribute) && __has_cpp_attribute(gnu::no_dangling)
+[[gnu::no_dangling]]
+#endif
+const TInkImage&
+StoredInkImage(std::string key, const std::function<TInkImage()>& render);
 
 // The key of a text's image: the text in this font, resolution and colour.
 std::string TextImageKey(const TFont& font, int dpi, QRgb color, std::string_view text);

@@ -124,7 +124,8 @@ TEST_F(ClientEditTest, AKeyboardChoiceIsStoredAsAClickIs) {
   ClickAnswer(1);
   EXPECT_EQ(ClientRecord.Responses[0], 'A');
   // The arrow keys move the choice within the group.
-  QApplication::setActiveWindow(&Host);
+  Host.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Host));
   Radio(1)->setFocus();
   QTest::keyClick(Radio(1), Qt::Key_Down);
   EXPECT_TRUE(Radio(2)->isChecked());
