@@ -3,9 +3,12 @@
 #include <cups/cups.h>
 #include <dlfcn.h>
 
+#include <QFile>
 #include <QPrintEngine>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 
 namespace vorn {
 namespace {
@@ -42,6 +45,10 @@ struct TCupsLibrary {
 #define F(name) decltype(&::name) name = nullptr;
   VORN_CUPS_FUNCTIONS
 #undef F
+  // cupsGetPPD3, which the headers mark as deprecated for IPP Everywhere
+  // queues; the service still gives every queue's PPD, and only the PPD says
+  // how a queue turns a landscape page. Null when the library has none.
+  http_status_t (*GetPpd)(http_t* http, const char* name, time_t* modified, char* file, size_t size) = nullptr;
   std::string Failure;
 };
 
@@ -59,6 +66,7 @@ TCupsLibrary LoadCups() {
   if (!cups.name && cups.Failure.empty()) cups.Failure = "libcups.so.2 has no " #name;
   VORN_CUPS_FUNCTIONS
 #undef F
+  cups.GetPpd = reinterpret_cast<decltype(cups.GetPpd)>(dlsym(library, "cupsGetPPD3"));
   return cups;
 }
 
@@ -125,11 +133,28 @@ class TConnection {
   http_t* Http = nullptr;
 };
 
+// The address of a queue of the print service; a printer instance
+// ("queue/instance") prints on its queue.
+std::string QueueName(const QString& printer) {
+  return printer.section(QLatin1Char('/'), 0, 0).toStdString();
+}
+std::string QueueUri(const std::string& queue) {
+  char uri[HTTP_MAX_URI];
+  Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
+                          "/printers/%s", queue.c_str());
+  return uri;
+}
+
+// Get-Printer-Attributes of a queue; the caller deletes the answer.
+ipp_t* QueueAttributes(http_t* http, const std::string& queue) {
+  ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(queue).c_str());
+  return Cups().cupsDoRequest(http, request, "/");
+}
+
 class TJob {
  public:
-  TJob(const QString& printer, const TJobOptions& options)
-      // A printer instance ("queue/instance") prints on its queue.
-      : Printer(printer), Name(printer.section(QLatin1Char('/'), 0, 0).toStdString()) {
+  TJob(const QString& printer, const TJobOptions& options) : Printer(printer), Name(QueueName(printer)) {
     Id = CreateJob(options);
     if (Id == 0) throw EPrintError(LastErrorInWords(Printer));
   }
@@ -159,9 +184,7 @@ class TJob {
   // What the user should know of a job the queue has taken: a stopped
   // printer keeps it waiting, which is no failure but no print either.
   std::string QueueNotice() {
-    ipp_t* request = Cups().ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri().c_str());
-    ipp_t* response = Cups().cupsDoRequest(Service.Http, request, "/");
+    ipp_t* response = QueueAttributes(Service.Http, Name);
     std::string notice;
     ipp_attribute_t* state = Cups().ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
     if (state && Cups().ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
@@ -176,13 +199,6 @@ class TJob {
   }
 
  private:
-  std::string QueueUri() const {
-    char uri[HTTP_MAX_URI];
-    Cups().httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", Cups().ippPort(),
-                            "/printers/%s", Name.c_str());
-    return uri;
-  }
-
   // Create-Job on the queue itself, so that the service's own answer (no
   // such printer, not accepting jobs) is the one reported.
   int CreateJob(const TJobOptions& options) {
@@ -190,7 +206,7 @@ class TJob {
     int count = 0;
     for (const auto& [name, value] : options) count = Cups().cupsAddOption(name.c_str(), value.c_str(), count, &list);
     ipp_t* request = Cups().ippNewRequest(IPP_OP_CREATE_JOB);
-    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri().c_str());
+    Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, QueueUri(Name).c_str());
     Cups().ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, Cups().cupsUser());
     Cups().cupsEncodeOptions2(request, count, list, IPP_TAG_OPERATION);
     Cups().cupsEncodeOptions2(request, count, list, IPP_TAG_JOB);
@@ -222,6 +238,17 @@ void SetOption(TJobOptions& options, const std::string& name, const std::string&
   options.emplace_back(name, value);
 }
 
+// The PPD's "*LandscapeOrientation: Minus90" line, if it has one.
+TLandscapeTurn LandscapeTurnInPpd(const QString& path) {
+  QFile ppd(path);
+  if (!ppd.open(QIODevice::ReadOnly)) return TLandscapeTurn::Plus90;
+  static const QRegularExpression line(QStringLiteral("^\\*LandscapeOrientation:\\s*(\\S+)"),
+                                       QRegularExpression::MultilineOption);
+  const QRegularExpressionMatch found = line.match(QString::fromLatin1(ppd.readAll()));
+  return found.hasMatch() && found.captured(1) == QLatin1String("Minus90") ? TLandscapeTurn::Minus90
+                                                                           : TLandscapeTurn::Plus90;
+}
+
 }  // namespace
 
 TJobOptions PrintJobOptions(QPrinter& printer) {
@@ -245,6 +272,23 @@ TJobOptions PrintJobOptions(QPrinter& printer) {
   SetOption(options, "copies", "1");
   SetOption(options, "print-scaling", "none");
   return options;
+}
+
+TLandscapeTurn LandscapeTurnOf(const QString& printer) {
+  if (printer.isEmpty()) return TLandscapeTurn::Plus90;
+  try {
+    if (!Cups().GetPpd) return TLandscapeTurn::Plus90;
+    TConnection service;
+    char file[PATH_MAX] = "";  // empty: the library makes a temporary file of its own
+    time_t modified = 0;
+    if (Cups().GetPpd(service.Http, QueueName(printer).c_str(), &modified, file, sizeof file) != HTTP_STATUS_OK)
+      return TLandscapeTurn::Plus90;
+    const TLandscapeTurn turn = LandscapeTurnInPpd(QFile::decodeName(file));
+    QFile::remove(QFile::decodeName(file));
+    return turn;
+  } catch (const EPrintError&) {
+    return TLandscapeTurn::Plus90;
+  }
 }
 
 std::string SubmitPdfJob(const QString& printer, const QByteArray& pdf, const TJobOptions& options) {

@@ -30,6 +30,15 @@ using TJobOptions = std::vector<std::pair<std::string, std::string>>;
 // the printable area.
 TJobOptions PrintJobOptions(QPrinter& printer);
 
+// How a printer turns a landscape page onto its upright sheet, as its PPD's
+// LandscapeOrientation says: a quarter counter-clockwise (Plus90, also when
+// it says nothing) or clockwise (Minus90).
+enum class TLandscapeTurn { Plus90, Minus90 };
+// The turn of `printer`'s queue as the print service gives it (its preferred
+// landscape orientation); Plus90 when the service cannot be asked, whose
+// failure the job itself then reports.
+TLandscapeTurn LandscapeTurnOf(const QString& printer);
+
 // Sends `pdf` to `printer` as one job without a title of its own. Returns
 // what the user should know of the job once the queue has it ("" when
 // nothing): a stopped printer, with its reason. Throws EPrintError when the

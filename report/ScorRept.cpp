@@ -114,9 +114,13 @@ QByteArray PdfDocument(const QPageLayout& layout, int resolution, int pages, con
 
 }  // namespace
 
-QMarginsF TurnedMargins(const QMarginsF& portrait) {
-  // The sheet is turned a quarter counter-clockwise (as a PPD's "Plus90"
-  // says): its left edge becomes the page's top, its bottom edge the left.
+QMarginsF TurnedMargins(const QMarginsF& portrait, TLandscapeTurn turn) {
+  // Plus90 turns the page's content a quarter counter-clockwise onto the
+  // sheet: the page's top lies along the sheet's left edge, its left along
+  // the sheet's bottom. Minus90 turns it the other way: the page's top lies
+  // along the sheet's right edge, its left along the sheet's top.
+  if (turn == TLandscapeTurn::Minus90)
+    return QMarginsF(portrait.top(), portrait.right(), portrait.bottom(), portrait.left());
   return QMarginsF(portrait.bottom(), portrait.left(), portrait.top(), portrait.right());
 }
 
@@ -128,9 +132,11 @@ QPageLayout ReportPageLayout(const QPrinter& printer) {
   QPageLayout upright = chosen;
   upright.setOrientation(QPageLayout::Portrait);
   QMarginsF margins;
-  if (!PrintsToPdfFile(printer))
-    margins = chosen.orientation() == QPageLayout::Landscape ? TurnedMargins(upright.minimumMargins())
-                                                             : upright.minimumMargins();
+  if (!PrintsToPdfFile(printer)) {
+    margins = upright.minimumMargins();
+    if (chosen.orientation() == QPageLayout::Landscape)
+      margins = TurnedMargins(margins, LandscapeTurnOf(printer.printerName()));
+  }
   return QPageLayout(chosen.pageSize(), chosen.orientation(), margins, chosen.units());
 }
 

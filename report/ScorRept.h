@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Canvas.h"
+#include "platform/PrintSpooler.h"
 
 class QMarginsF;
 class QPageLayout;
@@ -64,8 +65,9 @@ using TDrawPage = std::function<void(const TSurface& paper, int page)>;
 // the printer's own margins alone (none for a PDF file), so that (0, 0) is the
 // printable area's top-left corner.
 QPageLayout ReportPageLayout(const QPrinter& printer);
-// A printer's margins of the upright sheet, as they lie on a landscape page.
-QMarginsF TurnedMargins(const QMarginsF& portrait);
+// A printer's margins of the upright sheet, as they lie on a landscape page
+// that the printer turns by `turn`.
+QMarginsF TurnedMargins(const QMarginsF& portrait, TLandscapeTurn turn);
 
 // Draws `pages` pages on `device`, each from (0, 0) of its paint area. Every
 // page is drawn ahead before the device is begun, so that a failing block

@@ -189,20 +189,28 @@ TEST_F(CupsPrintTest, ThePageStartsAtThePrintersOwnCorner) {
   EXPECT_NEAR(word("NAME:").second, 36 + 770 * 0.14, 2.0);
 }
 
-// Letter is 612 x 792 points; an inkjet-like queue prints from 36 points in
-// at the sides and 72 at the top and bottom of the upright sheet. Turned, the
-// page's margins are 72 at the sides and 36 at the top and bottom, so its
-// printable area is 648 x 540, and the page starts at its corner.
-TEST_F(CupsPrintTest, ALandscapePageStartsAtTheTurnedCornerOfThePrintableArea) {
-  ASSERT_TRUE(Cups.AddPdfQueue("inkjet", "", "36 72 576 720"));
+// Letter is 612 x 792 points; this queue prints from 18 points in at the
+// left of the upright sheet, 54 at the right, 72 at the top and 36 at the
+// bottom. A landscape page is turned onto the sheet as the queue's PPD says,
+// and its margins turn with it: Plus90 (or nothing said) puts the page's top
+// along the sheet's left edge, Minus90 along its right edge. Either way the
+// page starts at the corner of its printable area, 684 x 540.
+TEST_F(CupsPrintTest, ALandscapePageStartsAtTheCornerOfThePrintableAreaAsTheQueueTurnsIt) {
   struct Case {
+    const char* Queue;
+    const char* LandscapeOrientation;
     QPageLayout::Orientation Orientation;
     double Left, Top, Width, Height;
   };
-  for (const Case& c :
-       {Case{QPageLayout::Landscape, 72, 36, 648, 540}, Case{QPageLayout::Portrait, 36, 72, 540, 648}}) {
-    SCOPED_TRACE(c.Orientation == QPageLayout::Landscape ? "landscape" : "portrait");
-    auto printer = PrinterFor("inkjet");
+  for (const Case& c : {
+           Case{"plus90", "Plus90", QPageLayout::Landscape, 36, 18, 684, 540},
+           Case{"minus90", "Minus90", QPageLayout::Landscape, 72, 54, 684, 540},
+           Case{"unsaid", "none", QPageLayout::Landscape, 36, 18, 684, 540},
+           Case{"upright", "Minus90", QPageLayout::Portrait, 18, 72, 540, 684},
+       }) {
+    SCOPED_TRACE(c.Queue);
+    ASSERT_TRUE(Cups.AddPdfQueue(c.Queue, "", "18 36 558 720", c.LandscapeOrientation));
+    auto printer = PrinterFor(c.Queue);
     printer->setPageSize(QPageSize(QPageSize::Letter));
     printer->setPageOrientation(c.Orientation);
     const std::size_t before = Cups.SentDocuments().size();

@@ -165,7 +165,7 @@ int PrivateCups::Run(const std::string& command) const {
 }
 
 bool PrivateCups::AddPdfQueue(const std::string& name, const std::string& imageableA4,
-                              const std::string& imageableLetter) {
+                              const std::string& imageableLetter, const std::string& landscapeOrientation) {
   std::string ppd = ReadBytes(CupsPdfPpd);
   const auto setArea = [&ppd](const std::string& paper, const std::string& area) {
     if (area.empty()) return;
@@ -175,6 +175,10 @@ bool PrivateCups::AddPdfQueue(const std::string& name, const std::string& imagea
   setArea("A4/A4", imageableA4);
   setArea("Letter/US Letter", imageableLetter);
   setArea("AnsiA/ANSI A", imageableLetter);  // the same sheet, which Qt may choose for Letter
+  if (!landscapeOrientation.empty()) {
+    const std::string line = landscapeOrientation == "none" ? "" : "*LandscapeOrientation: " + landscapeOrientation;
+    ppd = std::regex_replace(ppd, std::regex("\\*LandscapeOrientation: [A-Za-z0-9]+"), line);
+  }
   const std::string ppdFile = Path(name + ".ppd");
   WriteBytes(ppdFile, ppd);
   const bool added = Run("lpadmin -p '" + name + "' -E -v cups-pdf:/ -P '" + ppdFile + "'") == 0;

@@ -33,9 +33,11 @@ class PrivateCups {
 
   // Adds a cups-pdf queue that accepts jobs. `imageableA4` and
   // `imageableLetter`, when given, are the printable areas of A4 and Letter
-  // in points as a PPD gives them ("18 36 577 806").
+  // in points as a PPD gives them ("18 36 577 806"); `landscapeOrientation`,
+  // when given, the PPD's LandscapeOrientation ("Minus90"; "none" leaves it
+  // out, "" keeps the PPD's Plus90).
   bool AddPdfQueue(const std::string& name, const std::string& imageableA4 = "",
-                   const std::string& imageableLetter = "");
+                   const std::string& imageableLetter = "", const std::string& landscapeOrientation = "");
   // Runs a shell command against this print service; its exit code.
   int Run(const std::string& command) const;
 
