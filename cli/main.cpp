@@ -82,11 +82,9 @@ std::optional<std::int64_t> SourceDateEpoch() {
 }
 
 int Copies(const std::string& count) {
-  char* end = nullptr;
-  long copies = std::strtol(count.c_str(), &end, 10);
-  if (count.empty() || *end != '\0' || copies < 1 || copies > 999)
-    throw CliUsageError{"--copies needs a number from 1 to 999"};
-  return static_cast<int>(copies);
+  const std::optional<std::int64_t> copies = vorn::ParseWholeNumber(count, 999);
+  if (!copies || *copies < 1) throw CliUsageError{"--copies needs a number from 1 to 999"};
+  return static_cast<int>(*copies);
 }
 
 int Report(int argc, char** argv) {

@@ -47,15 +47,19 @@ std::optional<std::int64_t> FixedNow() {
   return FixedMoment;
 }
 
-std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text) {
+std::optional<std::int64_t> ParseWholeNumber(std::string_view text, std::int64_t largest) {
   if (text.empty()) return std::nullopt;
   std::int64_t value = 0;
   for (const char c : text) {
     if (c < '0' || c > '9') return std::nullopt;
     value = value * 10 + (c - '0');
-    if (value > LatestEpoch) return std::nullopt;
+    if (value > largest) return std::nullopt;
   }
   return value;
+}
+
+std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text) {
+  return ParseWholeNumber(text, LatestEpoch);
 }
 
 CivilTime UtcTime(std::int64_t secondsSinceEpoch) {

@@ -32,6 +32,11 @@ std::optional<std::int64_t> FixedNow();
 // asks, and no later than the year 9999; anything else is std::nullopt.
 std::optional<std::int64_t> ParseSourceDateEpoch(std::string_view text);
 
+// A whole number written as the decimal digits alone, from 0 to `largest`:
+// no blanks, no sign, nothing after it. The one rule for every number the
+// user gives in an option or the environment.
+std::optional<std::int64_t> ParseWholeNumber(std::string_view text, std::int64_t largest);
+
 struct CivilTime {
   CivilDate Date;
   int Hour, Minute, Second;

@@ -207,6 +207,10 @@ TEST_F(ReportCliTest, FailuresAndUsageErrorsAsTheOtherCommands) {
       {"report " + Quoted(Patient), 2, "-o OUT.pdf"},
       {"report " + Quoted(Patient) + " " + Quoted(First) + " -o " + Quoted(pdf), 2, "exactly one patient file"},
       {"report " + Quoted(Patient) + " --copies 0 -o " + Quoted(pdf), 2, "--copies"},
+      // One rule for numbers, as SOURCE_DATE_EPOCH's: the digits alone.
+      {"report " + Quoted(Patient) + " --copies " + Quoted(" 3") + " -o " + Quoted(pdf), 2, "--copies"},
+      {"report " + Quoted(Patient) + " --copies +3 -o " + Quoted(pdf), 2, "--copies"},
+      {"report " + Quoted(Patient) + " --copies 1000 -o " + Quoted(pdf), 2, "--copies"},
       {"report " + Quoted(Patient) + " --page-size A5 -o " + Quoted(pdf), 2, "--page-size"},
       {"report " + Quoted(Patient) + " --copies=0 -o " + Quoted(pdf), 2, "--copies"},
       {"report " + Quoted(Patient) + " --landscape=yes -o " + Quoted(pdf), 2, "--landscape takes no value"},
@@ -331,9 +335,9 @@ TEST_F(ReportCliTest, SourceDateEpochGivesTheSameBytesOnAnyDay) {
 }
 
 TEST_F(ReportCliTest, ASourceDateEpochThatIsNoNumberOfSecondsIsAUsageError) {
-  for (const char* value : {"yesterday", "-1", "1.5", "99999999999999999999"}) {
+  for (const char* value : {"yesterday", "-1", "1.5", "99999999999999999999", " 17", "+17", "17 "}) {
     const Result result = test::RunCli(Dir, "report " + Quoted(Patient) + " -o " + Quoted(Dir.File("r.pdf")), "C",
-                                       std::string("SOURCE_DATE_EPOCH=") + value);
+                                       "SOURCE_DATE_EPOCH=" + Quoted(value));
     EXPECT_EQ(result.Exit, 2) << value;
     EXPECT_NE(result.Err.find("SOURCE_DATE_EPOCH"), std::string::npos) << result.Err;
   }
