@@ -152,11 +152,26 @@ ipp_t* QueueAttributes(http_t* http, const std::string& queue) {
   return Cups().cupsDoRequest(http, request, "/");
 }
 
+// What the queue says of its state ("toner empty", "jammed"), or "".
+std::string StateMessage(http_t* http, const std::string& queue) {
+  ipp_t* response = QueueAttributes(http, queue);
+  ipp_attribute_t* message = Cups().ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
+  const char* text = message ? Cups().ippGetString(message, 0, nullptr) : nullptr;
+  std::string said = text ? text : "";
+  Cups().ippDelete(response);
+  return said;
+}
+
+// " (reason)" when there is one.
+std::string InBrackets(const std::string& reason) {
+  return reason.empty() ? std::string() : " (" + reason + ")";
+}
+
 class TJob {
  public:
   TJob(const QString& printer, const TJobOptions& options) : Printer(printer), Name(QueueName(printer)) {
     Id = CreateJob(options);
-    if (Id == 0) throw EPrintError(LastErrorInWords(Printer));
+    if (Id == 0) throw EPrintError(RefusalInWords());
   }
   ~TJob() {
     // A job that did not complete is taken back, so that no half document prints.
@@ -190,8 +205,7 @@ class TJob {
     if (state && Cups().ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
       ipp_attribute_t* message = Cups().ippFindAttribute(response, "printer-state-message", IPP_TAG_TEXT);
       const char* reason = message ? Cups().ippGetString(message, 0, nullptr) : nullptr;
-      notice = "The printer " + Quoted(Printer) + " is stopped" +
-               (reason && *reason ? " (" + std::string(reason) + ")" : std::string()) +
+      notice = "The printer " + Quoted(Printer) + " is stopped" + InBrackets(reason ? reason : "") +
                ". The report waits in its queue and prints when the printer is started again.";
     }
     Cups().ippDelete(response);
@@ -199,6 +213,15 @@ class TJob {
   }
 
  private:
+  // Why the queue took no job: a queue that refuses jobs is told with the
+  // reason it was given for that.
+  std::string RefusalInWords() {
+    if (Cups().cupsLastError() != IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS) return LastErrorInWords(Printer);
+    std::string reason = StateMessage(Service.Http, Name);
+    if (reason == "Rejecting Jobs") reason.clear();  // the service's own word when none was given
+    return "the printer " + Quoted(Printer) + " is not accepting jobs" + InBrackets(reason) + ".";
+  }
+
   // Create-Job on the queue itself, so that the service's own answer (no
   // such printer, not accepting jobs) is the one reported.
   int CreateJob(const TJobOptions& options) {

@@ -226,9 +226,11 @@ void TfmPrintReport::PrintReportCopies(QPrinter& printer, const std::string& fil
     } catch (const EReportNotPrinted& error) {
       if (copy == 1) throw;
       // The copies already sent are on their way: the user is told how many.
+      // A notice on those (a stopped printer) still holds for them.
       const int sent = copy - 1;
       throw std::runtime_error("Only " + std::to_string(sent) + " of the " + std::to_string(copies) +
-                               " copies went to the printer; the others were not printed: " + error.Reason);
+                               " copies went to the printer; the others were not printed: " + error.Reason +
+                               (notice.empty() ? "" : " " + notice));
     }
   }
   if (!notice.empty()) TheDialogs().MessageDlg(QString::fromStdString(notice), TMsgDlgType::Warning, mbOK);

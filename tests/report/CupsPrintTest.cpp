@@ -107,11 +107,14 @@ TEST_F(CupsPrintTest, ThreeCopiesAreThreeIdenticalJobs) {
   }
 }
 
-TEST_F(CupsPrintTest, AQueueThatRejectsJobsIsReportedAndGetsNothing) {
+TEST_F(CupsPrintTest, AQueueThatRejectsJobsIsReportedWithItsReasonAndGetsNothing) {
   auto printer = PrinterFor("vorn");
   printer->setCopyCount(2);
   ASSERT_EQ(Cups.Run("cupsreject vorn"), 0);
   EXPECT_EQ(PrintError(*printer), "The report was not printed: the printer \"vorn\" is not accepting jobs.");
+  ASSERT_EQ(Cups.Run("cupsreject -r 'toner empty' vorn"), 0);
+  EXPECT_EQ(PrintError(*printer),
+            "The report was not printed: the printer \"vorn\" is not accepting jobs (toner empty).");
   EXPECT_EQ(Cups.JobCount(), 0);
 }
 
@@ -138,7 +141,7 @@ TEST_F(CupsPrintTest, AFailurePartWayThroughTheCopiesSaysHowManyWent) {
   Cups.ExtraConfiguration = "MaxJobsPerPrinter 2\n";  // jobs waiting on a stopped queue count
   ASSERT_TRUE(Cups.Start());
   ASSERT_TRUE(Cups.AddPdfQueue("vorn"));
-  ASSERT_EQ(Cups.Run("cupsdisable vorn"), 0);
+  ASSERT_EQ(Cups.Run("cupsdisable -r jammed vorn"), 0);
   test::ScriptedDialogsScope dialogs;
   auto printer = PrinterFor("vorn");
   printer->setCopyCount(5);
@@ -147,6 +150,11 @@ TEST_F(CupsPrintTest, AFailurePartWayThroughTheCopiesSaysHowManyWent) {
                         "\"vorn\" ",
                         0),
             0u)
+      << error;
+  // The two that went wait on the stopped printer: that is said as well.
+  EXPECT_TRUE(
+      error.ends_with(" The printer \"vorn\" is stopped (jammed). The report waits in its queue and prints "
+                      "when the printer is started again."))
       << error;
   EXPECT_EQ(Cups.JobCount(), 2);
   EXPECT_TRUE(dialogs->Asked.empty());
