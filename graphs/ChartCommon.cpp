@@ -1,9 +1,68 @@
 #include "graphs/ChartCommon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "core/TextFields.h"
+
 namespace vorn {
+
+namespace {
+
+// The code point of one valid UTF-8 sequence.
+char32_t CodePointOf(std::string_view sequence) {
+  const auto byte = [&sequence](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
+  switch (sequence.size()) {
+    case 1:
+      return byte(0);
+    case 2:
+      return (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
+    case 3:
+      return (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
+    default:
+      return (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 | (byte(3) & 0x3Fu);
+  }
+}
+
+enum class TWriting { Neutral, LeftToRight, RightToLeft };
+
+// Hebrew, Arabic and the scripts between them, with their presentation forms,
+// write right to left; other letters left to right; digits, blanks and
+// punctuation take the direction of what stands around them.
+TWriting WritingOf(char32_t c) {
+  if ((c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF))
+    return TWriting::RightToLeft;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return TWriting::LeftToRight;
+  if (c >= 0x00C0 && !(c >= 0x2000 && c <= 0x206F) && !(c >= 0x3000 && c <= 0x303F)) return TWriting::LeftToRight;
+  return TWriting::Neutral;
+}
+
+// The dots that end a cut text. A right-to-left mark after them makes them
+// part of a right-to-left run the cut falls in, so that they stand at its
+// cut end, on its left.
+std::string CutMark(TWriting lastStrong) {
+  return lastStrong == TWriting::RightToLeft ? "...\u200F" : "...";
+}
+
+}  // namespace
+
+std::string FitText(Canvas& c, const std::string& text, int width) {
+  if (c.TextWidth(text) <= width) return text;
+  std::string fitted;
+  TWriting lastStrong = TWriting::Neutral;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(std::string_view(text).substr(at)));
+    std::string longer = fitted + text.substr(at, length);
+    const TWriting writing = WritingOf(CodePointOf(std::string_view(text).substr(at, length)));
+    const TWriting longerStrong = writing == TWriting::Neutral ? lastStrong : writing;
+    if (c.TextWidth(longer + CutMark(longerStrong)) > width) break;
+    fitted = std::move(longer);
+    lastStrong = longerStrong;
+    at += length;
+  }
+  return fitted + CutMark(lastStrong);
+}
 
 TPlotBox PlotBoxOf(const TSurface& surface, const TPlotFractions& plot) {
   return {Trunc(surface.W * plot.Left), Trunc(surface.W * plot.Right), Trunc(surface.H * plot.Top),

@@ -48,6 +48,11 @@ inline constexpr TSeries CurrentSeries = {clBlue, TSymbol::TriangleDown};
 // force; the hourglass and the bow tie fill as two triangles meeting at (x, y).
 void DrawSymbol(Canvas& canvas, TSymbol symbol, int x, int y, int e);
 
+// A text cut at a whole character so that it fits `width`, ending in "..."
+// where it was cut; a text that fits stays as it is. Where the cut falls in
+// right-to-left writing, the dots stay on that writing's side, at the cut.
+std::string FitText(Canvas& c, const std::string& text, int width);
+
 // A mean as "%3.1f" shows it: one decimal, halves rounded away from zero
 // (4.25 gives "4.3"), at least three characters wide.
 std::string FormatMean(float mean);

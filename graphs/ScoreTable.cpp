@@ -99,21 +99,6 @@ struct TScoreTableRow {
   std::int32_t HearsWell;
 };
 
-// A label too wide for the file-name column is cut at a whole character and
-// ends in "...", so that it never runs into the scores beside it.
-std::string FitLabel(Canvas& c, const std::string& label, int width) {
-  if (c.TextWidth(label) <= width) return label;
-  std::string fitted;
-  for (std::size_t at = 0; at < label.size();) {
-    std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(std::string_view(label).substr(at)));
-    std::string longer = fitted + label.substr(at, length);
-    if (c.TextWidth(longer + "...") > width) break;
-    fitted = std::move(longer);
-    at += length;
-  }
-  return fitted + "...";
-}
-
 void DrawScoreTableRow(const TScoreTableDrawing& t, const TScoreTableRow& row) {
   Canvas& c = t.C;
   const int yr = t.RowTop(row.Row);
@@ -127,7 +112,7 @@ void DrawScoreTableRow(const TScoreTableDrawing& t, const TScoreTableRow& row) {
   c.SetPenColor(clBlack);
   c.SetBrushStyle(TBrushStyle::bsClear);
   const int labelLeft = t.At(0.07), gap = Trunc(t.HeightOfN * 0.2);
-  c.TextOut(labelLeft, y, FitLabel(c, row.Label, t.At(t.V.Rules[0][0]) - gap - labelLeft));
+  c.TextOut(labelLeft, y, FitText(c, row.Label, t.At(t.V.Rules[0][0]) - gap - labelLeft));
   for (int j = 0; j < ScoreBlockCount; ++j) {
     c.SetFontColor(row.Scores[j].Missing > 0 ? clRed : clBlack);
     const std::string mean = FormatMean(row.Scores[j].Mean);

@@ -184,6 +184,9 @@ class Canvas {
   // fit the rectangle's width, from its top-left, lines spaced by the font's
   // line spacing, "&" shown as itself, whatever falls outside the rectangle cut off.
   virtual void TextRectWordBreak(const TRect& rect, std::string_view text) = 0;
+  // The height that TextRectWordBreak's lines take in a rectangle `width`
+  // wide, however low the rectangle is.
+  virtual int WordBreakHeight(int width, std::string_view text) = 0;
   // One line centred horizontally from the rectangle's top, cut off on both
   // sides where it is wider than the rectangle.
   virtual void TextRectCentredLine(const TRect& rect, std::string_view text) = 0;

@@ -337,6 +337,13 @@ void QtCanvas::TextRectWordBreak(const TRect& rect, std::string_view text) {
   DrawTextInRect(rect, text, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap);
 }
 
+int QtCanvas::WordBreakHeight(int width, std::string_view text) {
+  const QRect box(0, 0, width, CoordinateLimit);
+  return Measured()
+      .Metrics.boundingRect(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, ToQString(text))
+      .height();
+}
+
 void QtCanvas::TextRectCentredLine(const TRect& rect, std::string_view text) {
   DrawTextInRect(rect, text, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine);
 }

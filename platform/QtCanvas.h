@@ -55,6 +55,7 @@ class QtCanvas : public Canvas {
   void Polygon(std::span<const TPoint> points) override;
   void Polyline(std::span<const TPoint> points) override;
   void TextRectWordBreak(const TRect& rect, std::string_view text) override;
+  int WordBreakHeight(int width, std::string_view text) override;
   void TextRectCentredLine(const TRect& rect, std::string_view text) override;
 
   // VORN_CANVAS=direct: every text and shape drawn straight with the painter,

@@ -67,6 +67,32 @@ void RecordingCanvas::TextRectWordBreak(const TRect& rect, std::string_view text
   drawn.Text = std::string(text);
 }
 
+int RecordingCanvas::WordBreakHeight(int width, std::string_view text) {
+  int lines = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view paragraph = text.substr(start, end - start);
+    if (paragraph.ends_with('\r')) paragraph.remove_suffix(1);
+    std::string line;
+    ++lines;
+    for (std::size_t at = 0; at < paragraph.size();) {
+      std::size_t blank = paragraph.find(' ', at);
+      if (blank == std::string_view::npos) blank = paragraph.size();
+      const std::string word(paragraph.substr(at, blank - at));
+      if (!line.empty() && TextWidth(line + " " + word) > width) {
+        ++lines;
+        line = word;
+      } else {
+        line += (line.empty() ? "" : " ") + word;
+      }
+      at = blank + 1;
+    }
+    start = end + 1;
+  }
+  return lines * TextHeight("X");
+}
+
 void RecordingCanvas::TextRectCentredLine(const TRect& rect, std::string_view text) {
   TDrawnPrimitive& drawn = Record(TDrawnPrimitive::TKind::TextRectCentredLine);
   drawn.Rect = rect;

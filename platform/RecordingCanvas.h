@@ -55,6 +55,9 @@ class RecordingCanvas : public Canvas {
   void Polygon(std::span<const TPoint> points) override;
   void Polyline(std::span<const TPoint> points) override;
   void TextRectWordBreak(const TRect& rect, std::string_view text) override;
+  // Breaks at blanks and typed line breaks, a word wider than a line standing
+  // on a line of its own.
+  int WordBreakHeight(int width, std::string_view text) override;
   void TextRectCentredLine(const TRect& rect, std::string_view text) override;
 
   // The primitives of one kind, in drawing order.

@@ -26,4 +26,10 @@ int TPageDrawing::TextHeight(std::string_view) {
   return Metrics().height();
 }
 
+int TPageDrawing::WordBreakHeight(int width, std::string_view text) {
+  const QRect box(0, 0, width, CoordinateLimit);
+  const QString wrapped = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+  return Metrics().boundingRect(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, wrapped).height();
+}
+
 }  // namespace vorn

@@ -21,6 +21,7 @@ class TPageDrawing : public RecordingCanvas {
 
   int TextWidth(std::string_view text) override;
   int TextHeight(std::string_view text) override;
+  int WordBreakHeight(int width, std::string_view text) override;
 
   // Draws the page on `target`, the printer's canvas.
   void DrawOn(Canvas& target) const { ReplayOn(target); }

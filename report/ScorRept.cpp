@@ -112,6 +112,58 @@ QByteArray PdfDocument(const QPageLayout& layout, int resolution, int pages, con
   return bytes;
 }
 
+// The comments whole within their rectangle: at 10 points where they fit,
+// else in the largest font down to 7 points in which they do; the page sets
+// its next font itself.
+void DrawComments(Canvas& c, const TRect& rect, const std::string& comments) {
+  const int width = rect.Right - rect.Left;
+  for (int size = 10; size > 7 && c.WordBreakHeight(width, comments) > rect.Bottom - rect.Top; --size)
+    c.SetFontSize(size - 1);
+  c.TextRectWordBreak(rect, comments);
+}
+
+// The features broken after their commas into lines no wider than `width`;
+// a single feature wider than that stands on a line of its own.
+std::vector<std::string> FeatureLines(Canvas& c, const std::string& features, int width) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t at = 0; at < features.size();) {
+    const std::size_t comma = features.find(", ", at);
+    const std::size_t end = comma == std::string::npos ? features.size() : comma + 1;
+    const std::string feature = features.substr(at, end - at);
+    if (!line.empty() && c.TextWidth(line + " " + feature) > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    line += (line.empty() ? "" : " ") + feature;
+    at = comma == std::string::npos ? features.size() : comma + 2;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// The clinician's feature list whole within its rectangle: one centred line
+// where it fits, else centred lines broken after its commas, in a smaller
+// font where the rectangle would not hold them at 8 points.
+void DrawFeatureList(Canvas& c, const TRect& rect, const std::string& features) {
+  const int width = rect.Right - rect.Left;
+  if (c.TextWidth(features) <= width) {
+    c.TextRectCentredLine(rect, features);
+    return;
+  }
+  std::vector<std::string> lines;
+  for (int size = 8; size >= 6; --size) {
+    c.SetFontSize(size);
+    lines = FeatureLines(c, features, width);
+    if (static_cast<int>(lines.size()) * c.TextHeight("X") <= rect.Bottom - rect.Top) break;
+  }
+  const int lh = c.TextHeight("X");
+  for (std::size_t n = 0; n < lines.size(); ++n) {
+    const int top = rect.Top + static_cast<int>(n) * lh;
+    c.TextRectCentredLine(TRect{rect.Left, top, rect.Right, top + lh}, lines[n]);
+  }
+}
+
 }  // namespace
 
 QMarginsF TurnedMargins(const QMarginsF& portrait, TLandscapeTurn turn) {
@@ -269,13 +321,16 @@ void TfmPrintReport::PrintHeader(const TSurface& paper, const std::string& fileN
   const std::string printed = "Printed: " + PrintedDate();
   c.TextOut(CentredX(c, Trunc(w * 0.5), printed), Trunc(h * 0.11), printed);
 
+  // Each text ends before the next one starts, the last at the page's edge.
   const int y = Trunc(h * 0.14);
-  c.TextOut(Trunc(w * 0.05), y, "NAME: " + PatientName(r));
-  c.TextOut(Trunc(w * 0.42), y, "FILE NAME: " + fileName);
-  c.TextOut(Trunc(w * 0.7), y, "TEST DATE: " + ReadTextFieldUtf8(r.TestDate));
+  const int gap = c.TextWidth("  ");
+  const int nameX = Trunc(w * 0.05), fileX = Trunc(w * 0.42), dateX = Trunc(w * 0.7);
+  c.TextOut(nameX, y, FitText(c, "NAME: " + PatientName(r), fileX - gap - nameX));
+  c.TextOut(fileX, y, FitText(c, "FILE NAME: " + fileName, dateX - gap - fileX));
+  c.TextOut(dateX, y, FitText(c, "TEST DATE: " + ReadTextFieldUtf8(r.TestDate), w - dateX));
 
-  c.TextRectWordBreak(TRect{Trunc(w * 0.05), Trunc(h * 0.175), Trunc(w * 0.95), Trunc(h * 0.205)},
-                      ReadTextFieldUtf8(r.Comments));
+  DrawComments(c, TRect{Trunc(w * 0.05), Trunc(h * 0.175), Trunc(w * 0.95), Trunc(h * 0.205)},
+               ReadTextFieldUtf8(r.Comments));
 }
 
 void TfmPrintReport::PrintExperienceBox(const TSurface& paper) {
@@ -325,18 +380,25 @@ void TfmPrintReport::PrintHearingAidBlock(const TSurface& paper) {
   c.TextOut(CentredX(c, Trunc(w * 0.65), "Right Ear"), Trunc(h * 0.32), "Right Ear");
   c.TextOut(CentredX(c, Trunc(w * 0.85), "Left Ear"), Trunc(h * 0.32), "Left Ear");
 
+  // Each ear's texts end inside its column.
   const int rx = Trunc(w * 0.55);
   const int lx = Trunc(w * 0.75);
-  c.TextOut(rx, Trunc(h * 0.335), "Make: " + ReadTextFieldUtf8(r.RightEarMake));
-  c.TextOut(lx, Trunc(h * 0.335), "Make: " + ReadTextFieldUtf8(r.LeftEarMake));
-  c.TextOut(rx, Trunc(h * 0.35), "Model: " + ReadTextFieldUtf8(r.RightEarModel));
-  c.TextOut(lx, Trunc(h * 0.35), "Model :" + ReadTextFieldUtf8(r.LeftEarModel));
-  c.TextOut(rx, Trunc(h * 0.365), "Type: " + Caption(r.RightEarHAType, HearingAidTypes));
-  c.TextOut(lx, Trunc(h * 0.365), "Type: " + Caption(r.LeftEarHAType, HearingAidTypes));
-  c.TextOut(rx, Trunc(h * 0.38), "Serial #: " + ReadTextFieldUtf8(r.RightEarSerial));
-  c.TextOut(lx, Trunc(h * 0.38), "Serial #: " + ReadTextFieldUtf8(r.LeftEarSerial));
-  c.TextOut(rx, Trunc(h * 0.395), "Fit Date: " + ReadTextFieldUtf8(r.RightEarFitDate));
-  c.TextOut(lx, Trunc(h * 0.395), "Fit Date: " + ReadTextFieldUtf8(r.LeftEarFitDate));
+  const auto rightEar = [&](double y, const std::string& text) {
+    c.TextOut(rx, Trunc(h * y), FitText(c, text, middle - 1 - rx));
+  };
+  const auto leftEar = [&](double y, const std::string& text) {
+    c.TextOut(lx, Trunc(h * y), FitText(c, text, right - 1 - lx));
+  };
+  rightEar(0.335, "Make: " + ReadTextFieldUtf8(r.RightEarMake));
+  leftEar(0.335, "Make: " + ReadTextFieldUtf8(r.LeftEarMake));
+  rightEar(0.35, "Model: " + ReadTextFieldUtf8(r.RightEarModel));
+  leftEar(0.35, "Model :" + ReadTextFieldUtf8(r.LeftEarModel));
+  rightEar(0.365, "Type: " + Caption(r.RightEarHAType, HearingAidTypes));
+  leftEar(0.365, "Type: " + Caption(r.LeftEarHAType, HearingAidTypes));
+  rightEar(0.38, "Serial #: " + ReadTextFieldUtf8(r.RightEarSerial));
+  leftEar(0.38, "Serial #: " + ReadTextFieldUtf8(r.LeftEarSerial));
+  rightEar(0.395, "Fit Date: " + ReadTextFieldUtf8(r.RightEarFitDate));
+  leftEar(0.395, "Fit Date: " + ReadTextFieldUtf8(r.LeftEarFitDate));
 
   const std::string use = std::string("Patient's Preferred Use: ") + (r.Binaural != 0 ? "Binaural" : "Monaural");
   c.TextOut(CentredX(c, middle, use), Trunc(h * 0.41), use);
@@ -344,7 +406,8 @@ void TfmPrintReport::PrintHearingAidBlock(const TSurface& paper) {
   const std::string features = FeatureList(r);
   if (features.empty()) return;
   const int listTop = Trunc(h * 0.45);
-  c.TextRectCentredLine(TRect{left, listTop, right, Trunc(h * 0.48)}, features);
+  DrawFeatureList(c, TRect{left, listTop, right, Trunc(h * 0.48)}, features);
+  c.SetFont("Arial", 8, false);
 
   c.SetFont("Arial", 9, true);
   const std::string featureHeading = "Hearing Aid Features";

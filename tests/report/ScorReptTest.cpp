@@ -99,6 +99,42 @@ TEST_F(ReportTest, HeaderPlacesTitleDatePatientLineAndComments) {
   EXPECT_EQ(comments[0].Font.Size, 10);
 }
 
+// Texts too long for their column are cut with "...", each ending before
+// the next begins and the last at the page's edge; where the cut falls in
+// right-to-left writing, a right-to-left mark keeps the dots at the cut.
+TEST_F(ReportTest, HeaderTextsAreCutToTheirColumns) {
+  WriteTextField(ClientRecord.LastName, std::string(17, 'W'));
+  WriteTextField(ClientRecord.FirstName, std::string(17, 'W'));
+  WriteTextField(ClientRecord.MI, "W");
+  WriteTextField(ClientRecord.TestDate, std::string(10, 'W'));
+  struct Case {
+    const char* Name;
+    std::string FileName;
+    const char* FileEnd;
+  };
+  std::string hebrew;
+  for (int i = 0; i < 40; ++i) hebrew += "\u05d0";  // alef
+  for (const Case& c : {Case{"Latin", std::string(246, 'F') + ".VRN", "F..."},
+                        Case{"right to left", hebrew + ".VRN", "\u05d0...\u200f"}}) {
+    SCOPED_TRACE(c.Name);
+    RecordingCanvas canvas(600);
+    Report.PrintHeader(PaperSurface(canvas, W, H), c.FileName);
+    const std::vector<std::string> texts = canvas.Texts();
+    ASSERT_EQ(texts.size(), 5u);
+    const TDrawnPrimitive* name = canvas.FindText(texts[2]);
+    const TDrawnPrimitive* file = canvas.FindText(texts[3]);
+    const TDrawnPrimitive* date = canvas.FindText(texts[4]);
+    canvas.AssignFont(name->Font);
+    const int gap = canvas.TextWidth("  ");
+    EXPECT_TRUE(name->Text.starts_with("NAME: WWW") && name->Text.ends_with("W...")) << name->Text;
+    EXPECT_TRUE(file->Text.starts_with("FILE NAME: ") && file->Text.ends_with(c.FileEnd)) << file->Text;
+    EXPECT_EQ(date->Text, "TEST DATE: WWWWWWWWWW");  // 21 characters fit the last column's 1440 dots
+    EXPECT_LE(name->Points[0].X + canvas.TextWidth(name->Text), file->Points[0].X - gap);
+    EXPECT_LE(file->Points[0].X + canvas.TextWidth(file->Text), date->Points[0].X - gap);
+    EXPECT_LE(date->Points[0].X + canvas.TextWidth(date->Text), W);
+  }
+}
+
 TEST_F(ReportTest, NameLineWithoutLastNameHasNoCommaAndANewRecordHasNoFileName) {
   WriteTextField(ClientRecord.FirstName, "Anna");
   WriteTextField(ClientRecord.MI, "K");
@@ -258,21 +294,38 @@ TEST_F(ReportTest, FeatureListTakesOnlyFlagsOfOneInTheListsOrder) {
   }
 }
 
-TEST_F(ReportTest, AllFeaturesMakeALineWiderThanItsRectangle) {
+// The clinician's whole list, where one line would be cut: centred lines
+// broken after the commas, inside the list's rectangle, in the largest font
+// from 8 points down that lets the rectangle hold them.
+TEST_F(ReportTest, AllFeaturesAreListedWholeOnLinesInsideTheirRectangle) {
   TClientRecord& r = ClientRecord;
   for (std::int32_t* flag : {&r.DirectMic, &r.MultiProgram, &r.MultiChannel, &r.TCoil, &r.RemoteControl, &r.MultipleMic,
                              &r.PeakClip, &r.CompLimit, &r.TILL, &r.WDRC, &r.BILL, &r.Other})
     *flag = 1;
   WriteTextField(r.OtherText, "Rechargeable cel");
   Report.PrintHearingAidBlock(Paper());
-  const auto lists = Canvas.OfKind(Kind::TextRectCentredLine);
-  ASSERT_EQ(lists.size(), 1u);
-  EXPECT_EQ(lists[0].Text,
+  // The block still hands 8-point normal text to the charts.
+  EXPECT_EQ(Canvas.Font(), (TFont{"Arial", 8, false, clWindowText, false}));
+  const auto lines = Canvas.OfKind(Kind::TextRectCentredLine);
+  ASSERT_GT(lines.size(), 1u);
+  std::string whole;
+  for (const TDrawnPrimitive& line : lines) {
+    SCOPED_TRACE(line.Text);
+    whole += (whole.empty() ? "" : " ") + line.Text;
+    EXPECT_GE(line.Rect.Left, 2616);
+    EXPECT_LE(line.Rect.Right, 4536);
+    EXPECT_GE(line.Rect.Top, 2970);
+    EXPECT_LE(line.Rect.Bottom, 3168);
+    Canvas.AssignFont(line.Font);
+    EXPECT_LE(Canvas.TextWidth(line.Text), 4536 - 2616);
+  }
+  EXPECT_EQ(whole,
             "Directional Mic, Multi-program, Multi-channel, T-Coil, Remote Control, Multiple Mic, Peak Clipping, "
             "Compression Limiting, TILL, WDRC, BILL, Other(Rechargeable ce)");
-  // One centred line, cut on both sides by the canvas (see the canvas tests).
-  Canvas.SetFont("Arial", 8, false);
-  EXPECT_GT(Canvas.TextWidth(lists[0].Text), 4536 - 2616);
+  // 160 characters: three lines at 8 and at 7 points are higher than the
+  // rectangle's 198 dots (76 and 67 each); at 6 points they are 57 each.
+  EXPECT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].Font.Size, 6);
 }
 
 // Where each block begins among everything drawn on the page.
