@@ -146,6 +146,21 @@ TEST_F(ReportCliTest, PrintedDateNamesTheMonthInTheSystemsLanguage) {
   EXPECT_TRUE(Has(TextLines(pdf), "Printed: M\xc3\xa4rz 5, 2026"));
 }
 
+// Names and months in Japanese print in a CJK font (the package recommends
+// one): the PDF carries its glyphs, not empty boxes.
+TEST_F(ReportCliTest, AJapaneseFileNameAndMonthPrintInACjkFont) {
+  const std::string patient = MakeFile("\u60a3\u8005.VRN", test::FullRecord());  // "patient"
+  const std::string pdf = Dir.File("ja.pdf");
+  ASSERT_EQ(Run("report " + Quoted(patient) + " -o " + Quoted(pdf), "ja_JP.UTF-8").Exit, 0);
+  const std::vector<std::string> lines = TextLines(pdf);
+  EXPECT_TRUE(Has(lines, "Printed: 3\u6708 5, 2026")) << testing::PrintToString(lines);
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.starts_with("FILE NAME: \u60a3\u8005.VRN");
+  })) << testing::PrintToString(lines);
+  const std::string fonts = Tool("pdffonts '" + pdf + "'");
+  EXPECT_TRUE(fonts.find("WenQuanYi") != std::string::npos || fonts.find("CJK") != std::string::npos) << fonts;
+}
+
 struct Box {
   double X, Y, Height;
 };

@@ -21,6 +21,7 @@ for needed in libqt6widgets6 libqt6printsupport6 libc6 fonts-liberation; do
 done
 recommends="$(dpkg-deb -f "$deb" Recommends)"
 grep -q qt6-wayland <<<"$recommends" || { echo "package does not recommend qt6-wayland: $recommends"; exit 1; }
+grep -q 'fonts-noto-cjk | fonts-wqy-microhei' <<<"$recommends" || { echo "package does not recommend a CJK font: $recommends"; exit 1; }
 # The README's install command names the package where cpack leaves it.
 readme="$(dirname "$0")/../../README.md"
 grep -qF "apt-get install ./build/$(basename "$deb")" "$readme" || { echo "README does not install $(basename "$deb")"; exit 1; }
