@@ -112,6 +112,14 @@ QByteArray PdfDocument(const QPageLayout& layout, int resolution, int pages, con
   return bytes;
 }
 
+// The experience box and the hearing-aid block in 8 points, or on a page too
+// low for that (landscape, A5) in the largest font down to 6 points whose
+// line fits between a row and the rule 0.012 of the page below it.
+void UseRightBlocksFont(Canvas& c, int pageHeight) {
+  c.SetFont("Arial", 8, false);
+  while (c.Font().Size > 6 && c.TextHeight("X") > Trunc(pageHeight * 0.012)) c.SetFontSize(c.Font().Size - 1);
+}
+
 // The comments whole within their rectangle: at 10 points where they fit,
 // else in the largest font down to 7 points in which they do; the page sets
 // its next font itself.
@@ -337,7 +345,7 @@ void TfmPrintReport::PrintExperienceBox(const TSurface& paper) {
   Canvas& c = paper.C;
   const TClientRecord& r = ClientRecord;
 
-  c.SetFont("Arial", 8, false);
+  UseRightBlocksFont(c, paper.H);
   const int lh = Trunc(c.TextHeight("X") * 1.1);
   c.SetPen(clBlack, 1);
   c.SetBrushStyle(TBrushStyle::bsClear);
@@ -364,7 +372,7 @@ void TfmPrintReport::PrintHearingAidBlock(const TSurface& paper) {
   c.TextOut(CentredX(c, Trunc(w * 0.745), heading), Trunc(h * 0.317) - Trunc(c.TextHeight(heading) * 1.2), heading);
 
   // The pen is the one the experience box left: black, one unit wide.
-  c.SetFont("Arial", 8, false);
+  UseRightBlocksFont(c, h);
   const int left = Trunc(w * 0.545);
   const int right = Trunc(w * 0.945);
   const int middle = Trunc(w * 0.745);

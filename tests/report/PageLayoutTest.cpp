@@ -12,6 +12,7 @@
 #include <QPdfWriter>
 #include <QRect>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -80,7 +81,35 @@ std::string Named(const TDrawnPrimitive& p) {
 struct TPageInk {
   std::vector<TInk> Texts;
   std::vector<std::string> Cut;
+  std::vector<QRect> Rules;  // the lines and the rectangles' edges, one dot wide
 };
+
+// The straight lines drawn: lines, polyline segments and rectangle edges.
+std::vector<QRect> RulesOf(const std::vector<TDrawnPrimitive>& drawn) {
+  std::vector<QRect> rules;
+  const auto rule = [&rules](TPoint a, TPoint b) {
+    if (a.X == b.X || a.Y == b.Y) rules.push_back(QRect(QPoint(a.X, a.Y), QPoint(b.X, b.Y)).normalized());
+  };
+  for (const TDrawnPrimitive& p : drawn) {
+    if (p.Kind == Kind::Line) rule(p.Points[0], p.Points[1]);
+    if (p.Kind == Kind::Rectangle) {
+      const TPoint a = p.Points[0], b{p.Points[1].X - 1, p.Points[1].Y - 1};
+      rule(a, {b.X, a.Y});
+      rule({b.X, a.Y}, b);
+      rule(b, {a.X, b.Y});
+      rule({a.X, b.Y}, a);
+    }
+  }
+  return rules;
+}
+
+// The glyphs' bounds of a line of text from its origin; leading blanks have
+// no ink, but Qt counts them in.
+QRect TightInk(const QFontMetrics& metrics, const QString& text) {
+  qsizetype blanks = 0;
+  while (blanks < text.size() && text[blanks] == QLatin1Char(' ')) ++blanks;
+  return metrics.tightBoundingRect(text.mid(blanks)).translated(metrics.horizontalAdvance(text.left(blanks)), 0);
+}
 
 TPageInk InkOf(const std::vector<TDrawnPrimitive>& drawn, QPaintDevice& device) {
   TPageInk page;
@@ -95,12 +124,11 @@ TPageInk InkOf(const std::vector<TDrawnPrimitive>& drawn, QPaintDevice& device) 
       const TPoint at = p.Points[0];
       ink = QRect(at.X, at.Y - metrics.horizontalAdvance(text), metrics.height(), metrics.horizontalAdvance(text));
     } else if (p.Kind == Kind::Text) {
-      ink = metrics.tightBoundingRect(text).translated(p.Points[0].X, p.Points[0].Y + metrics.ascent());
+      ink = TightInk(metrics, text).translated(p.Points[0].X, p.Points[0].Y + metrics.ascent());
     } else if (p.Kind == Kind::TextRectCentredLine) {
       const int width = metrics.horizontalAdvance(text);
       if (width > rect.width()) page.Cut.push_back(Named(p));
-      ink = metrics.tightBoundingRect(text).translated(rect.left() + (rect.width() - width) / 2,
-                                                       rect.top() + metrics.ascent());
+      ink = TightInk(metrics, text).translated(rect.left() + (rect.width() - width) / 2, rect.top() + metrics.ascent());
     } else {
       const QRect needs = metrics.boundingRect(QRect(rect.topLeft(), QSize(rect.width(), 1 << 20)),
                                                Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
@@ -109,6 +137,7 @@ TPageInk InkOf(const std::vector<TDrawnPrimitive>& drawn, QPaintDevice& device) 
     }
     if (!ink.isEmpty()) page.Texts.push_back({ink, Named(p)});
   }
+  page.Rules = RulesOf(drawn);
   return page;
 }
 
@@ -175,10 +204,9 @@ struct TDesignedOverlap {
   const char* Reason;
 };
 const TDesignedOverlap DesignedOverlaps[] = {
-    {"A4 landscape", " Degree of Hearing Difficulty", "Description of Hearing Aid(s)",
-     "the experience box's four rows are as high as their text, its heading above the next block a fraction "
-     "of the page away: on a page 595 points high they meet"},
-    {"A5", " Degree of Hearing Difficulty", "Description of Hearing Aid(s)", "as on A4 landscape"},
+    {"A5", " Degree of Hearing Difficulty", "Description of Hearing Aid(s)",
+     "the experience box's rows are as high as their text, the next block's heading a fraction of the page "
+     "below: on a page 595 points high they meet"},
     {"A5", "Cost", "Hears Well", "the score table's columns are fractions of a page 420 points wide"},
     {"A5", "Omitted", "On Phone", "the score table's columns are fractions of a page 420 points wide"},
     {"A5", "Hears Well", "Responses", "the score table ends where the pattern's caption stands on a narrow page"},
@@ -195,6 +223,14 @@ const TDesignedOverlap DesignedCuts[] = {
     {"A5 landscape", "Hears well in quiet rooms", "", "the comments' rectangle is lower than two lines of 7 points"},
 };
 
+// Texts that a line crosses by design.
+const TDesignedOverlap DesignedCrossings[] = {
+    {"A5", "", "",
+     "a page 420 points wide: the item chart's labels and the score table's headings are wider than their "
+     "columns"},
+    {"A5 landscape", "", "", "as for overlaps: rows placed by fraction are lower than their text"},
+};
+
 bool Starts(const std::string& text, const char* start) {
   return text.starts_with(start);
 }
@@ -205,8 +241,8 @@ bool IsDesignedOverlap(const std::string& paper, const std::string& a, const std
   }
   return false;
 }
-bool IsDesignedCut(const std::string& paper, const std::string& text) {
-  for (const TDesignedOverlap& o : DesignedCuts)
+bool IsListed(std::span<const TDesignedOverlap> list, const std::string& paper, const std::string& text) {
+  for (const TDesignedOverlap& o : list)
     if (paper == o.Paper && Starts(text, o.First)) return true;
   return false;
 }
@@ -222,9 +258,16 @@ TEST_F(PageLayoutTest, NoTextLeavesThePageIsCutOrLiesOverAnother) {
       const TPageInk page = Draw(paper, fileName);
       const QRect printable(0, 0, W, H);
       for (const std::string& cut : page.Cut)
-        if (!IsDesignedCut(paper.Name, cut)) ADD_FAILURE() << "cut by its rectangle: " << cut;
+        if (!IsListed(DesignedCuts, paper.Name, cut)) ADD_FAILURE() << "cut by its rectangle: " << cut;
       for (const TInk& text : page.Texts) {
         EXPECT_TRUE(printable.contains(text.Box)) << "leaves the page: " << text.Text;
+      }
+      for (const TInk& text : page.Texts) {
+        for (const QRect& rule : page.Rules)
+          EXPECT_FALSE(text.Box.intersects(rule) && !IsListed(DesignedCrossings, paper.Name, text.Text))
+              << "a line crosses \"" << text.Text << "\""
+              << " ink " << text.Box.x() << "," << text.Box.y() << " " << text.Box.width() << "x" << text.Box.height()
+              << " rule " << rule.x() << "," << rule.y() << " " << rule.width() << "x" << rule.height();
       }
       for (std::size_t i = 0; i < page.Texts.size(); ++i) {
         for (std::size_t j = i + 1; j < page.Texts.size(); ++j) {
