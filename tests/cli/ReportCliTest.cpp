@@ -180,7 +180,7 @@ std::map<std::string, Box> Words(const std::string& bbox, double& pageW, double&
   return words;
 }
 
-TEST_F(ReportCliTest, LandscapeKeepsTheBlocksAtTheirFractionsAndTheTextAtItsSize) {
+TEST_F(ReportCliTest, LandscapeKeepsTheBlocksAtTheirFractionsAndTheTextAtItsSizeButOnTheRight) {
   std::map<std::string, Box> portrait;
   for (const char* orientation : {"", "--landscape"}) {
     SCOPED_TRACE(orientation);
@@ -197,8 +197,11 @@ TEST_F(ReportCliTest, LandscapeKeepsTheBlocksAtTheirFractionsAndTheTextAtItsSize
     if (portrait.empty()) {
       portrait = words;
     } else {
-      EXPECT_NEAR(words.at("Make:").Height, portrait.at("Make:").Height, 0.1);
+      // The texts keep their size, but for the two boxes on the right, whose
+      // rows on a page this low would run into their rules at 8 points.
       EXPECT_NEAR(words.at("Tavernel").Height, portrait.at("Tavernel").Height, 0.1);
+      EXPECT_NEAR(words.at("Printed:").Height, portrait.at("Printed:").Height, 0.1);
+      EXPECT_NEAR(words.at("Make:").Height, portrait.at("Make:").Height * 6 / 8, 0.1);
     }
   }
 }
