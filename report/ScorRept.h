@@ -1,6 +1,8 @@
 // ScorRept: TfmPrintReport, the printed report: never shown, it owns the printing routines. One page
 // per copy, every position a fraction of the printer's page, so that the page
-// keeps its layout and its text sizes on every paper size and orientation.
+// keeps its layout and its text sizes on every paper size and orientation;
+// only a text that would not fit its place whole (long comments, a long
+// feature list, the right-hand boxes on a low page) takes a smaller font.
 #pragma once
 
 #include <QObject>
