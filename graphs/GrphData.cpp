@@ -1,9 +1,12 @@
 #include "graphs/GrphData.h"
 
 #include <QHBoxLayout>
+#include <QImage>
+#include <QKeyEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <cstring>
 
 #include "app/AppState.h"
@@ -22,17 +25,30 @@ namespace vorn {
 
 TfmGraphData* fmGraphData = nullptr;
 
-// A control that only paints, through its owner's handler.
+// A control that only paints, through its owner's handler. It is a stop of
+// the Tab key, so that the keyboard reaches the charts' values too.
 class TPaintBox : public QWidget {
  public:
   // Opaque: every paint paints each of its pixels, the background with them,
   // so the window system fills nothing under it first.
   TPaintBox(QWidget* parent, TfmGraphData* owner) : QWidget(parent), Owner(owner) {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
   }
 
  protected:
   void paintEvent(QPaintEvent*) override { Owner->GraphPaintBoxPaint(); }
+  void keyPressEvent(QKeyEvent* event) override {
+    if (!Owner->MoveCurrentCell(event->key())) QWidget::keyPressEvent(event);
+  }
+  void focusInEvent(QFocusEvent* event) override {
+    QWidget::focusInEvent(event);
+    Owner->MoveCurrentCell(0);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    QWidget::focusOutEvent(event);
+    update();
+  }
 
  private:
   TfmGraphData* Owner;
@@ -98,6 +114,7 @@ void TfmGraphData::FormCreate() {
 
 void TfmGraphData::FormShow() {
   ShowItems = 0;
+  CurrentRow = CurrentColumn = 0;
   ViewItemsButton->setText("&View Items");
   SizeToWorkArea();
   ViewItemsButton->setFocus();
@@ -145,6 +162,7 @@ void TfmGraphData::ClearAllButtonClick() {
 
 void TfmGraphData::ViewItemsButtonClick() {
   ShowItems = (ShowItems + 1) % 2;
+  CurrentRow = CurrentColumn = 0;
   ViewItemsButton->setText(ShowItems == 1 ? "&View Scores" : "&View Items");
   GraphPaintBox->update();
 }
@@ -176,7 +194,76 @@ void TfmGraphData::GraphPaintBoxPaint() {
   Guarded([this] {
     QPainter painter(GraphPaintBox);
     PaintView(painter, GraphPaintBox->width(), GraphPaintBox->height(), PaintBoxState);
+    if (GraphPaintBox->hasFocus()) FrameCurrentCell(painter);
   });
+}
+
+TRect TfmGraphData::CellPlace(int row, int column) const {
+  // Measured as the paint box paints: its resolution, the page's font.
+  QImage measure(1, 1, QImage::Format_ARGB32_Premultiplied);
+  const double dotsPerMetre = GraphPaintBox->logicalDpiY() / 0.0254;
+  measure.setDotsPerMeterX(qRound(dotsPerMetre));
+  measure.setDotsPerMeterY(qRound(dotsPerMetre));
+  QPainter painter(&measure);
+  QtCanvas canvas(painter);
+  canvas.AssignFont(PageFont());
+  const TSurface screen = ScreenSurface(canvas, GraphPaintBox->width(), GraphPaintBox->height());
+  return ChartCellPlace(screen, ScoresInputs(), ShowItems, row, column);
+}
+
+// Imports and Clear All change the table under the keyboard's cell.
+void TfmGraphData::ClampCurrentCell(int row, int column) {
+  const TChartTable table = ChartTable(ScoresInputs(), ShowItems);
+  CurrentRow = std::clamp(row, 0, std::max(0, static_cast<int>(table.Rows.size()) - 1));
+  CurrentColumn = std::clamp(column, 0, std::max(0, static_cast<int>(table.Columns.size()) - 1));
+}
+
+bool TfmGraphData::MoveCurrentCell(int key) {
+  const int columns = static_cast<int>(ChartTable(ScoresInputs(), ShowItems).Columns.size());
+  int row = CurrentRow, column = CurrentColumn;
+  switch (key) {
+    case 0:  // where the keyboard comes back to
+      break;
+    case Qt::Key_Up:
+      --row;
+      break;
+    case Qt::Key_Down:
+      ++row;
+      break;
+    case Qt::Key_Left:
+      --column;
+      break;
+    case Qt::Key_Right:
+      ++column;
+      break;
+    case Qt::Key_Home:
+      column = 0;
+      break;
+    case Qt::Key_End:
+      column = columns - 1;
+      break;
+    default:
+      return false;
+  }
+  ClampCurrentCell(row, column);
+  AnnounceCurrentCell(GraphPaintBox, CurrentCell());
+  GraphPaintBox->update();
+  return true;
+}
+
+// Two pixels of black around one of white: at least 3:1 against whatever
+// the chart has under it (white, the plot's fill, the bands, a symbol).
+void TfmGraphData::FrameCurrentCell(QPainter& painter) {
+  ClampCurrentCell(CurrentRow, CurrentColumn);
+  const TRect place = CellPlace(CurrentRow, CurrentColumn);
+  const QRect cell(QPoint(place.Left, place.Top), QPoint(place.Right, place.Bottom));
+  painter.save();
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(Qt::white, 1));
+  painter.drawRect(cell.adjusted(-1, -1, 1, 1));
+  painter.setPen(QPen(Qt::black, 2));
+  painter.drawRect(cell.adjusted(-3, -3, 3, 3));
+  painter.restore();
 }
 
 }  // namespace vorn

@@ -47,6 +47,18 @@ class TfmGraphData : public TPageForm, private TScoresSource {
  private:
   TChartInputs ScoresInputs() const override;
   int ShownView() const override { return ShowItems; }
+  TRect CellPlace(int row, int column) const override;
+  int CurrentCell() const override { return CurrentRow * 64 + CurrentColumn; }
+
+ public:
+  // The arrow keys, Home and End on the paint box move through the cells of
+  // the view's table, each announced to assistive technology and framed.
+  bool MoveCurrentCell(int key);
+  void FrameCurrentCell(QPainter& painter);
+
+ private:
+  void ClampCurrentCell(int row, int column);
+  int CurrentRow = 0, CurrentColumn = 0;
 
   // The paint box's pen and brush carry over from one paint to the next.
   TCanvasState PaintBoxState;

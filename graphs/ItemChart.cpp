@@ -53,6 +53,10 @@ bool IsHeadingRow(int row) {
 
 }  // namespace
 
+const char* ItemChartRowText(int row) {
+  return RowText(row, false);
+}
+
 const TItemChartValues ItemChartOnScreen = {
     .Plot = {.Left = 0.5, .Right = 0.98, .Top = 0.04, .Bottom = 0.92},
     .TextX = 0.02,

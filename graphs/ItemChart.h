@@ -38,6 +38,10 @@ struct TItemNorm {
 };
 extern const TItemNorm ItemNorms[ItemCount];
 
+// The text of row n (0..18) on the screen: an item's short wording or a
+// subscale's heading.
+const char* ItemChartRowText(int row);
+
 // x of a scale value in hundredths (0..800 spans the plot); centre of row n (0..18).
 int ItemChartX(const TSurface& surface, int hundredths);
 int ItemChartRowY(const TSurface& surface, int row);

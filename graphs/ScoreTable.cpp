@@ -137,6 +137,17 @@ void DrawMissingDataNote(const TScoreTableDrawing& t, const TClientRecord& recor
 
 }  // namespace
 
+TRect ScoreTableCell(const TSurface& surface, int row, int column) {
+  const TScoreTableValues& v = surface.OnPaper() ? ScoreTableOnPaper : ScoreTableOnScreen;
+  const TScoreTableDrawing t = ScoreTableDrawing(surface, v);
+  const int top = t.RowTop(row + 2);
+  if (column <= 0) return {t.Left, top, t.At(v.Rules[0][0]), top + t.RowHeight};
+  // Each value's cell reaches halfway to its neighbours' centres.
+  const double centre = v.ValueCentres[std::min(column, 7) - 1];
+  const double half = 0.035;
+  return {t.At(centre - half), top, t.At(centre + half), top + t.RowHeight};
+}
+
 void DrawScoreTable(const TSurface& surface, const TChartInputs& inputs) {
   const TScoreTableDrawing table =
       ScoreTableDrawing(surface, surface.OnPaper() ? ScoreTableOnPaper : ScoreTableOnScreen);

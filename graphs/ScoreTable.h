@@ -22,6 +22,11 @@ extern const TScoreTableValues ScoreTableOnPaper;
 // The label of the current record's row.
 std::string CurrentRowLabel(const TClientRecord& record, const std::string& currentFileName);
 
+// Where a series' cell lies in the table on `surface`: row 0 is the current
+// record's, 1.. the summaries'; column 0 the label, 1..5 the five means, 6
+// and 7 the two settings' marks. Sets the table's font on the canvas.
+TRect ScoreTableCell(const TSurface& surface, int row, int column);
+
 // Drawn after the score chart, whose font weight and colour it keeps.
 void DrawScoreTable(const TSurface& surface, const TChartInputs& inputs);
 void PaintScoreTable(const TSurface& screen, const TChartInputs& inputs);

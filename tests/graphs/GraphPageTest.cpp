@@ -2,6 +2,8 @@
 // paint puts on real pixels.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -311,6 +313,82 @@ TEST_F(GraphPageTest, FilesOfRandomBytesDrawWithinTheCoordinateLimitAndLeaveNoth
   const std::vector<QImage> after = paintBothViews();
   EXPECT_TRUE(after[0] == before[0]) << "scores view";
   EXPECT_TRUE(after[1] == before[1]) << "items view";
+}
+
+// What a screen reader meets on the page: each view's own table, with a
+// caption, column headers and every cell at its place on the chart.
+QAccessibleTableInterface* ChartTableOf(QWidget* box) {
+  QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(box);
+  return chart && chart->childCount() == 1 ? chart->child(0)->tableInterface() : nullptr;
+}
+
+TEST_F(GraphPageTest, EachViewGivesItsOwnTableWithCaptionHeadersAndPlaces) {
+  TClientRecord other = Answered("GGGGGGGGGGGGGGG");
+  Import(WriteFile("OTHER.VRN", other));
+  ASSERT_EQ(ComparisonStore.ImportCount, 1);
+  QAccessibleTableInterface* scores = ChartTableOf(Page->GraphPaintBox);
+  ASSERT_NE(scores, nullptr);
+  EXPECT_EQ(scores->rowCount(), 4);  // the patient, the comparison, the norm range and mean
+  ASSERT_NE(scores->caption(), nullptr);
+  EXPECT_FALSE(scores->caption()->text(QAccessible::Name).isEmpty());
+
+  Page->ViewItemsButton->click();
+  QAccessibleTableInterface* items = ChartTableOf(Page->GraphPaintBox);
+  ASSERT_NE(items, nullptr);
+  ASSERT_EQ(items->rowCount(), ItemCount);
+  ASSERT_EQ(items->columnCount(), 5);  // item, patient, comparison, norm range, norm mean
+  EXPECT_EQ(items->columnDescription(2), "OTHER - " + QString::fromStdString(ReadTextFieldUtf8(other.TestDate)));
+  // The first row is the chart's first, item 1 of the Positive Effect.
+  EXPECT_TRUE(items->rowDescription(0).startsWith("1. Understand people you speak with most (Positive Effect)"));
+  EXPECT_EQ(items->cellAt(0, 1)->text(QAccessible::Name),
+            items->rowDescription(0) + ", " + items->columnDescription(1) + ": " +
+                QString::fromStdString(FormatMean(ClientRecord.ItemScores[0])));
+  EXPECT_TRUE(items->cellAt(0, 2)->text(QAccessible::Name).endsWith(": 7.0"));
+  const TItemNorm& norm = ItemNorms[0];
+  EXPECT_TRUE(items->cellAt(0, 3)
+                  ->text(QAccessible::Name)
+                  .endsWith(QString::fromStdString(FormatMean(norm.Lower) + " to " + FormatMean(norm.Upper))));
+
+  auto* cell = items->cellAt(0, 1)->tableCellInterface();
+  ASSERT_EQ(cell->columnHeaderCells().size(), 1);
+  EXPECT_EQ(cell->columnHeaderCells()[0]->text(QAccessible::Name),
+            QString::fromStdString(CurrentRowLabel(ClientRecord, "")));
+  EXPECT_EQ(cell->columnHeaderCells()[0]->role(), QAccessible::ColumnHeader);
+  // Each cell has a place of its own inside the chart: the patient's value
+  // and the comparison's lie apart on one row, item 1 above item 3.
+  const QRect box = QAccessible::queryAccessibleInterface(Page->GraphPaintBox)->rect();
+  const QRect mine = items->cellAt(0, 1)->rect(), theirs = items->cellAt(0, 2)->rect();
+  EXPECT_TRUE(box.contains(mine)) << mine.x() << "," << mine.y();
+  EXPECT_NE(mine, box);
+  EXPECT_GT(theirs.center().x(), mine.center().x());  // 7 lies right of the patient's value
+  EXPECT_EQ(theirs.center().y(), mine.center().y());
+  EXPECT_LT(mine.center().y(), items->cellAt(1, 1)->rect().center().y());
+}
+
+// The focus a screen reader follows is on the current cell (the focus event
+// that tells it so goes out only where assistive technology runs).
+TEST_F(GraphPageTest, TheChartIsATabStopWhoseArrowKeysWalkItsTable) {
+  Page->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Page.get()));
+  Page->ImportButton->setFocus();
+  QTest::keyClick(Page->ImportButton, Qt::Key_Backtab);
+  ASSERT_TRUE(Page->GraphPaintBox->hasFocus());
+  QAccessibleInterface* chart = QAccessible::queryAccessibleInterface(Page->GraphPaintBox);
+  QAccessibleTableInterface* table = ChartTableOf(Page->GraphPaintBox);
+  EXPECT_EQ(chart->focusChild(), table->cellAt(0, 0));
+  QTest::keyClick(Page->GraphPaintBox, Qt::Key_Right);
+  QTest::keyClick(Page->GraphPaintBox, Qt::Key_Down);
+  EXPECT_EQ(chart->focusChild(), table->cellAt(1, 1));  // the norm range of GBL
+  EXPECT_TRUE(table->cellAt(1, 1)->state().focused);
+  EXPECT_FALSE(table->cellAt(0, 1)->state().focused);
+  QTest::keyClick(Page->GraphPaintBox, Qt::Key_End);
+  QTest::keyClick(Page->GraphPaintBox, Qt::Key_Down);
+  QTest::keyClick(Page->GraphPaintBox, Qt::Key_Down);
+  EXPECT_EQ(chart->focusChild(), table->cellAt(2, 7));  // held at the table's last row and column
+  // Tab goes on to the buttons.
+  QTest::keyClick(Page->GraphPaintBox, Qt::Key_Tab);
+  EXPECT_TRUE(Page->ImportButton->hasFocus());
+  EXPECT_EQ(chart->focusChild(), nullptr);
 }
 
 }  // namespace
