@@ -6,6 +6,7 @@
 // page's fractions, truncated (4800 x 0.205 is 983.99..., so 983).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -606,6 +607,20 @@ TEST_F(ReportTest, PrintToFileProposesThePatientsNameInTheDataFolder) {
   EXPECT_FALSE(MakeQtDialogs()->Print(printer, "/data/clinic/SMITH.pdf"));
   EXPECT_EQ(shown, "/data/clinic/SMITH.pdf");
   EXPECT_EQ(shownForPdf, "/data/clinic/SMITH.pdf");
+}
+
+TEST_F(ReportTest, ThePrintDialogsOutputFileButtonHasAName) {
+  QString name = "(no button)";
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+      if (button->text() == "...") name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    dialog->reject();
+  });
+  QPrinter printer(QPrinter::HighResolution);
+  EXPECT_FALSE(MakeQtDialogs()->Print(printer, "/data/clinic/SMITH.pdf"));
+  EXPECT_EQ(name, "Choose the output file");
 }
 
 }  // namespace
