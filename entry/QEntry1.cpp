@@ -15,6 +15,7 @@
 #include "core/HearingAids.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
+#include "entry/EntryAccessible.h"
 #include "entry/EntryControls.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
@@ -149,8 +150,13 @@ void TfmBatchEntry::FormCreate() {
       auto* button = new TAnswerButton(this);
       button->setObjectName(QStringLiteral("AnswerButton%1%2").arg(r + 1).arg(QChar('A' + c)));
       button->setText(QString(QChar('A' + c)));
+      // The reader hears the question with each answer; the buttons behave as
+      // a row of radio buttons that may all be up.
       button->setAccessibleName(
-          QStringLiteral("Item %1: %2, %3").arg(r + 1).arg(QChar('A' + c)).arg(AnswerCaptions[c]));
+          QStringLiteral("Question %1, answer %2, %3").arg(r + 1).arg(QChar('A' + c)).arg(AnswerCaptions[c]));
+      button->setAccessibleDescription(
+          QStringLiteral("Question %1: %2").arg(r + 1).arg(QString::fromUtf8(ItemWordings[r])));
+      OfferAsRadioButton(button);
       button->setCheckable(true);
       button->setAutoRaise(true);
       // The grid is one stop of the Tab chain: the button last focused.
@@ -202,6 +208,7 @@ void TfmBatchEntry::NameControls() {
     const char* names[5] = {"make", "model", "type", "serial number", "fit date"};
     QWidget* boxes[5] = {ear->Make, ear->Model, ear->Type, ear->Serial, ear->FitDate};
     for (int k = 0; k < 5; ++k) NameControl(boxes[k], ear->Labels[k], side + names[k]);
+    NameList(ear->Type, side + names[2]);
   }
   NameControl(EditOther, nullptr, "Other feature");
   NameControl(CheckHearsWell, nullptr, "Hears well on the telephone without aids");

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -100,6 +101,10 @@ class QtDialogs : public Dialogs {
     if (printer.outputFileName().isEmpty()) {
       if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("filename"))) name->setText(pdfFile);
     }
+    // Qt's button beside that field says only "...", which a screen reader
+    // cannot tell from any other.
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+      if (button->text() == QStringLiteral("...")) button->setAccessibleName(QStringLiteral("Choose the output file"));
     return dialog.exec() == QDialog::Accepted;
   }
 

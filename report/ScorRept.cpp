@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGraphicsView>
 #include <QLocale>
 #include <QPainter>
 #include <QPdfWriter>
@@ -431,6 +432,9 @@ void ShowPrintPreview(QWidget* parent, const QString& fileName, const QString& d
   preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
   preview.setWindowTitle(QStringLiteral("Print Preview"));
   auto* pages = new QPrintPreviewWidget(&printer, &preview);
+  // The reader lands on the view inside the widget: both carry the name.
+  pages->setAccessibleName(QStringLiteral("Page preview"));
+  for (QGraphicsView* view : pages->findChildren<QGraphicsView*>()) view->setAccessibleName(pages->accessibleName());
   QObject::connect(pages, &QPrintPreviewWidget::paintRequested, &preview, [&printedName](QPrinter* shown) {
     Guarded([&] {
       // The page as it will print: at the printable area's corner.
@@ -441,30 +445,41 @@ void ShowPrintPreview(QWidget* parent, const QString& fileName, const QString& d
   });
 
   auto* tools = new QToolBar(&preview);
-  auto add = [tools](const char* name, const QString& text, const QKeySequence& key, auto handler) {
+  tools->setAccessibleName(QStringLiteral("Print preview commands"));
+  // A tool bar's buttons take no mnemonics and no focus of their own: each
+  // command has keys, said in its tool tip, and its button is a Tab stop.
+  auto add = [tools](const char* name, const QString& text, const QList<QKeySequence>& keys, auto handler) {
     QAction* action = tools->addAction(text);
     action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(key);
+    action->setShortcuts(keys);
+    QStringList said;
+    for (const QKeySequence& key : keys) said << key.toString(QKeySequence::NativeText);
+    action->setToolTip(QStringLiteral("%1 (%2)").arg(action->iconText(), said.join(QStringLiteral(", "))));
+    tools->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
     QObject::connect(action, &QAction::triggered, handler);
   };
-  add("PreviewFitWidth", QStringLiteral("Fit &Width"), QKeySequence(), [pages] { pages->fitToWidth(); });
-  add("PreviewFitPage", QStringLiteral("Fit &Page"), QKeySequence(), [pages] { pages->fitInView(); });
-  add("PreviewZoomIn", QStringLiteral("Zoom &In"), QKeySequence::ZoomIn, [pages] { pages->zoomIn(); });
-  add("PreviewZoomOut", QStringLiteral("Zoom &Out"), QKeySequence::ZoomOut, [pages] { pages->zoomOut(); });
+  const auto alt = [](Qt::Key key) { return QKeySequence(Qt::AltModifier | key); };
+  add("PreviewFitWidth", QStringLiteral("Fit &Width"), {alt(Qt::Key_W)}, [pages] { pages->fitToWidth(); });
+  add("PreviewFitPage", QStringLiteral("Fit P&age"), {alt(Qt::Key_A)}, [pages] { pages->fitInView(); });
+  add("PreviewZoomIn", QStringLiteral("Zoom &In"), {QKeySequence::ZoomIn, alt(Qt::Key_I)},
+      [pages] { pages->zoomIn(); });
+  add("PreviewZoomOut", QStringLiteral("Zoom &Out"), {QKeySequence::ZoomOut, alt(Qt::Key_O)},
+      [pages] { pages->zoomOut(); });
   tools->addSeparator();
-  add("PreviewPortrait", QStringLiteral("P&ortrait"), QKeySequence(), [pages] { pages->setPortraitOrientation(); });
-  add("PreviewLandscape", QStringLiteral("&Landscape"), QKeySequence(), [pages] { pages->setLandscapeOrientation(); });
+  add("PreviewPortrait", QStringLiteral("Po&rtrait"), {alt(Qt::Key_R)}, [pages] { pages->setPortraitOrientation(); });
+  add("PreviewLandscape", QStringLiteral("&Landscape"), {alt(Qt::Key_L)},
+      [pages] { pages->setLandscapeOrientation(); });
   tools->addSeparator();
   // Printing from the preview is the print command itself: the same dialog,
   // one job per copy on a printer, one page per copy in a PDF file.
-  add("PreviewPrint", QStringLiteral("&Print..."), QKeySequence::Print, [&] {
+  add("PreviewPrint", QStringLiteral("&Print..."), {QKeySequence::Print, alt(Qt::Key_P)}, [&] {
     Guarded([&] {
       if (!ChoosePrinter(printer, SuggestedPdfPath(fileName, dataFolder))) return;
       preview.accept();
       fmPrintReport->PrintReportCopies(printer, printedName);
     });
   });
-  add("PreviewClose", QStringLiteral("&Close"), QKeySequence(), [&preview] { preview.reject(); });
+  add("PreviewClose", QStringLiteral("&Close"), {alt(Qt::Key_C)}, [&preview] { preview.reject(); });
 
   auto* layout = new QVBoxLayout(&preview);
   layout->setContentsMargins(0, 0, 0, 0);

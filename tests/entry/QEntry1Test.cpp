@@ -1,3 +1,5 @@
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -7,6 +9,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "core/TextFields.h"
 #include "entry/QEntry1.h"
@@ -336,6 +339,54 @@ TEST_F(BatchEntryTest, TheChosenAnswerStandsOutAndThePageSaysWhatTheLettersMean)
   for (const char* meaning : {"A = Not at All", "D = Medium", "G = Tremendously"})
     EXPECT_TRUE(legend->text().contains(meaning)) << meaning;
   EXPECT_TRUE(Page.rect().contains(legend->geometry()));
+}
+
+QAccessibleInterface* Accessible(QObject* object) {
+  return QAccessible::queryAccessibleInterface(object);
+}
+
+// A screen reader names each type list by its ear, not by the type it shows,
+// and still reads the type as its value and the choices under it.
+TEST_F(BatchEntryTest, TheTypeListsAreNamedByTheirEar) {
+  ClientRecord.LeftEarHAType = 2;
+  Show(Page);
+  for (const auto& [name, spoken] :
+       {std::pair{"ChooseRightEarHAType", "Right ear type"}, std::pair{"ChooseLeftEarHAType", "Left ear type"}}) {
+    SCOPED_TRACE(name);
+    QAccessibleInterface* list = Accessible(List(name));
+    EXPECT_EQ(list->role(), QAccessible::ComboBox);
+    EXPECT_EQ(list->text(QAccessible::Name), spoken);
+    EXPECT_EQ(list->text(QAccessible::Value), List(name)->currentText());
+    ASSERT_EQ(list->childCount(), 1);
+    EXPECT_EQ(list->child(0)->object(), List(name)->view());
+    EXPECT_EQ(list->indexOfChild(list->child(0)), 0);
+  }
+  EXPECT_EQ(Accessible(List("ChooseLeftEarHAType"))->text(QAccessible::Value),
+            List("ChooseLeftEarHAType")->itemText(2));
+}
+
+// Each answer is a radio button to the reader, named with its question;
+// pressed through the reader it does what a click does.
+TEST_F(BatchEntryTest, TheReaderOffersEachAnswerAsARadioButtonOfItsQuestion) {
+  Show(Page);
+  QAccessibleInterface* answer = Accessible(Answer(5, 'D'));
+  EXPECT_EQ(answer->role(), QAccessible::RadioButton);
+  EXPECT_EQ(answer->text(QAccessible::Name), "Question 5, answer D, Medium");
+  EXPECT_EQ(answer->text(QAccessible::Description), QString("Question 5: ") + ItemWordings[4]);
+  EXPECT_TRUE(answer->state().checkable);
+  EXPECT_FALSE(answer->state().checked);
+
+  QTest::mouseClick(Answer(5, 'B'), Qt::LeftButton);
+  Modified = 0;
+  ASSERT_NE(answer->actionInterface(), nullptr);
+  answer->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(answer->state().checked);
+  EXPECT_EQ(Down(5), "D");
+  EXPECT_EQ(Modified, 1);
+  answer->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_EQ(Down(5), "");
+  Hide(Page);
+  EXPECT_EQ(ClientRecord.Responses[4], ' ');
 }
 
 }  // namespace

@@ -6,18 +6,24 @@
 // page's fractions, truncated (4800 x 0.205 is 983.99..., so 983).
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QSet>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -525,6 +531,60 @@ TEST_F(ReportTest, PreviewPrintsAsThePrintCommandDoes) {
   EXPECT_TRUE(dialogs->Exceptions().empty());
 }
 
+// A keyboard reaches every command of the preview, by its keys and by Tab,
+// and a screen reader names the page and the tool bar.
+TEST_F(ReportTest, PreviewCommandsAreKeysAndTabStopsAndItsPartsHaveNames) {
+  fmPrintReport = &Report;
+  WithPreview([](QDialog& preview) {
+    preview.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&preview));
+    auto* pages = preview.findChild<QPrintPreviewWidget*>();
+    struct Key {
+      const char* Action;
+      Qt::Key Letter;
+      std::function<bool()> Done;
+    };
+    double zoom = 0;
+    const Key keys[] = {
+        {"PreviewFitPage", Qt::Key_A, [&] { return pages->zoomMode() == QPrintPreviewWidget::FitInView; }},
+        {"PreviewFitWidth", Qt::Key_W, [&] { return pages->zoomMode() == QPrintPreviewWidget::FitToWidth; }},
+        {"PreviewLandscape", Qt::Key_L, [&] { return pages->orientation() == QPageLayout::Landscape; }},
+        {"PreviewPortrait", Qt::Key_R, [&] { return pages->orientation() == QPageLayout::Portrait; }},
+        {"PreviewZoomIn", Qt::Key_I, [&] { return pages->zoomFactor() > zoom; }},
+        {"PreviewZoomOut", Qt::Key_O, [&] { return pages->zoomFactor() < zoom; }},
+    };
+    for (const Key& key : keys) {
+      SCOPED_TRACE(key.Action);
+      zoom = pages->zoomFactor();
+      QTest::keyClick(QApplication::focusWidget(), key.Letter, Qt::AltModifier);
+      EXPECT_TRUE(key.Done());
+      const QString tip = preview.findChild<QAction*>(key.Action)->toolTip();
+      EXPECT_TRUE(tip.endsWith(QKeySequence(Qt::AltModifier | key.Letter).toString(QKeySequence::NativeText) + ")"))
+          << tip.toStdString();
+    }
+
+    // Tab goes round every button of the tool bar and the page.
+    QSet<QObject*> reached;
+    for (int tab = 0; tab < 30; ++tab) {
+      reached.insert(QApplication::focusWidget());
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    auto* tools = preview.findChild<QToolBar*>();
+    for (QAction* action : tools->actions()) {
+      if (action->isSeparator()) continue;
+      EXPECT_TRUE(reached.contains(tools->widgetForAction(action))) << action->objectName().toStdString();
+    }
+    auto* view = pages->findChild<QGraphicsView*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(reached.contains(view));
+
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), "Page preview");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(pages)->text(QAccessible::Name), "Page preview");
+    EXPECT_FALSE(QAccessible::queryAccessibleInterface(tools)->text(QAccessible::Name).isEmpty());
+  });
+  fmPrintReport = nullptr;
+}
+
 TEST_F(ReportTest, PrintToFileProposesThePatientsNameInTheDataFolder) {
   EXPECT_EQ(SuggestedPdfPath("SMITH.VRN", "/data/clinic/"), "/data/clinic/SMITH.pdf");
   EXPECT_EQ(SuggestedPdfPath("", "/data/clinic/"), "/data/clinic/Untitled.pdf");
@@ -547,6 +607,20 @@ TEST_F(ReportTest, PrintToFileProposesThePatientsNameInTheDataFolder) {
   EXPECT_FALSE(MakeQtDialogs()->Print(printer, "/data/clinic/SMITH.pdf"));
   EXPECT_EQ(shown, "/data/clinic/SMITH.pdf");
   EXPECT_EQ(shownForPdf, "/data/clinic/SMITH.pdf");
+}
+
+TEST_F(ReportTest, ThePrintDialogsOutputFileButtonHasAName) {
+  QString name = "(no button)";
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+      if (button->text() == "...") name = QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name);
+    dialog->reject();
+  });
+  QPrinter printer(QPrinter::HighResolution);
+  EXPECT_FALSE(MakeQtDialogs()->Print(printer, "/data/clinic/SMITH.pdf"));
+  EXPECT_EQ(name, "Choose the output file");
 }
 
 }  // namespace

@@ -155,7 +155,7 @@ TEST_F(ShellTest, EveryFocusableControlOfEveryPageHasANameAScreenReaderCanSpeak)
   };
   EXPECT_EQ(name(fmWinMain, "NewFileSpeedButton"), "New patient");
   EXPECT_EQ(name(fmClientInfo, "EditLastName"), "Last name");
-  EXPECT_EQ(name(fmBatchEntry, "AnswerButton5D"), "Item 5: D, Medium");
+  EXPECT_EQ(name(fmBatchEntry, "AnswerButton5D"), "Question 5, answer D, Medium");
   EXPECT_EQ(name(fmBatchEntry, "EditRightEarMake"), "Right ear make");
   EXPECT_EQ(name(fmBatchEntry, "EditLeftEarFitDate"), "Left ear fit date");
   // The label beside a box is its label for the reader too.
