@@ -17,6 +17,7 @@
 #include "core/TextFields.h"
 #include "entry/EntryAccessible.h"
 #include "entry/EntryControls.h"
+#include "platform/FocusStyle.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
 
@@ -75,9 +76,7 @@ class TAnswerButton : public QToolButton {
     }
     if (hasFocus()) {
       QPainter p(this);
-      const int w = std::max(2, height() / 12);
-      p.setPen(QPen(isChecked() ? QColor(Qt::yellow) : QColor(Qt::black), w));
-      p.drawRect(QRectF(rect()).adjusted(w / 2.0, w / 2.0, -w / 2.0, -w / 2.0));
+      TFocusStyle::DrawFocusRing(&p, rect().adjusted(1, 1, -1, -1));  // inside the grid's lines
     }
   }
 };

@@ -17,6 +17,7 @@
 #include "graphs/ScoreChart.h"
 #include "graphs/ScoreTable.h"
 #include "platform/Dialogs.h"
+#include "platform/FocusStyle.h"
 #include "platform/Guard.h"
 #include "platform/QtCanvas.h"
 #include "platform/WorkArea.h"
@@ -264,6 +265,8 @@ void TfmGraphData::FrameCurrentCell(QPainter& painter) {
   painter.setPen(QPen(Qt::black, 2));
   painter.drawRect(cell.adjusted(-3, -3, 3, 3));
   painter.restore();
+  // And the chart's own ring, as every control has one.
+  TFocusStyle::DrawFocusRing(&painter, GraphPaintBox->rect());
 }
 
 }  // namespace vorn

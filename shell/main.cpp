@@ -9,6 +9,7 @@
 
 #include "platform/Dialogs.h"
 #include "platform/FirstPaintExit.h"
+#include "platform/FocusStyle.h"
 #include "platform/FontConfigWarmUp.h"
 #include "platform/ImageFormatsWarmUp.h"
 #include "platform/SignalWatcher.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   // splash's first text waits for it.
   vorn::TFontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
+  vorn::UseFocusStyle();
   fontConfig.Wait();
   vorn::TSingleInstanceLock instance("VORN2Mutex");
   if (instance.NoPrivateFolder()) {

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <cstdlib>
 
+#include "platform/FocusStyle.h"
+
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
   // The single-instance lock lives in the runtime folder: keep it private to the tests.
@@ -14,6 +16,7 @@ int main(int argc, char** argv) {
   qputenv("XDG_RUNTIME_DIR", runtime);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  vorn::UseFocusStyle();  // as the program does
   int status = RUN_ALL_TESTS();
   QDir(QString::fromLocal8Bit(runtime)).removeRecursively();
   return status;
