@@ -17,6 +17,7 @@ QString CurrentFilePath;
 QString CurrentFileName;
 QString DataPath;
 QString StartupPath;
+bool HighContrastCharts = false;
 
 namespace {
 QPointer<QObject> ModifiedReceiver;

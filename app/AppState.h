@@ -33,6 +33,9 @@ extern QString CurrentFileName;  // the file-name part of CurrentFilePath
 extern QString DataPath;         // folder of the last file used, with a trailing separator
 extern QString StartupPath;      // working folder at start, with a trailing separator
 
+// The charts drawn in their high-contrast look, on screen and on paper.
+extern bool HighContrastCharts;
+
 // Everything up to and including the last path separator; empty if none.
 QString FolderPart(const QString& path);
 // The rest of the path after FolderPart.

@@ -69,6 +69,18 @@ TPlotBox PlotBoxOf(const TSurface& surface, const TPlotFractions& plot) {
           Trunc(surface.H * plot.Bottom)};
 }
 
+void UseSymbolColours(Canvas& canvas, TSeries series, bool missing, bool highContrast) {
+  if (!highContrast) {
+    const TColor colour = missing ? clRed : series.Color;
+    canvas.SetPenColor(colour);
+    canvas.SetBrushColor(colour);
+    return;
+  }
+  canvas.SetPenColor(series.Color);
+  canvas.SetBrushColor(missing ? clWhite : series.Color);
+  if (missing) canvas.SetPenWidth(std::max(2, canvas.Pen().Width));
+}
+
 void DrawSymbol(Canvas& canvas, TSymbol symbol, int x, int y, int e) {
   switch (symbol) {
     case TSymbol::Diamond:

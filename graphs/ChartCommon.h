@@ -19,6 +19,8 @@ struct TChartInputs {
   const TComparisonStore& Store;
   std::string CurrentFileName;  // UTF-8; empty while the record has no file
   std::uint8_t CostSettingMismatch;
+  // The charts' high-contrast look (a setting of the View menu).
+  bool HighContrast = false;
 };
 
 // A chart's plot edges as fractions of its surface's W and H.
@@ -43,6 +45,26 @@ struct TSeries {
 inline constexpr TSeries SlotSeries[ComparisonSlots] = {
     {clGreen, TSymbol::Diamond}, {clFuchsia, TSymbol::Hourglass}, {clPurple, TSymbol::BowTie}};
 inline constexpr TSeries CurrentSeries = {clBlue, TSymbol::TriangleDown};
+
+// With high contrast the same symbols in dark colours: each at least 3:1
+// from the silver norm bands and the plots' light fills, and all four apart
+// from one another and from the black norm discs under protanopia,
+// deuteranopia and tritanopia as in full colour vision.
+inline constexpr TSeries HighContrastSlotSeries[ComparisonSlots] = {
+    {0x006600, TSymbol::Diamond}, {0x6600BB, TSymbol::Hourglass}, {0xBB4488, TSymbol::BowTie}};
+inline constexpr TSeries HighContrastCurrentSeries = {0xFF1144, TSymbol::TriangleDown};
+
+inline TSeries CurrentSeriesFor(bool highContrast) {
+  return highContrast ? HighContrastCurrentSeries : CurrentSeries;
+}
+inline TSeries SlotSeriesFor(int slot, bool highContrast) {
+  return highContrast ? HighContrastSlotSeries[slot] : SlotSeries[slot];
+}
+
+// The pen and brush of a series' symbol. A score or item with missing answers
+// is red; with high contrast it is hollow instead, its outline the series'
+// colour, so that colour alone tells nothing.
+void UseSymbolColours(Canvas& canvas, TSeries series, bool missing, bool highContrast);
 
 // One filled polygon around (x, y) with half-size e, in the pen and brush in
 // force; the hourglass and the bow tie fill as two triangles meeting at (x, y).

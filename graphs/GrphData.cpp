@@ -170,7 +170,7 @@ void TfmGraphData::ViewItemsButtonClick() {
 
 TChartInputs TfmGraphData::ScoresInputs() const {
   return {ClientRecord, ComparisonStore, CurrentFileName.toStdString(),
-          CostSettingMismatchOf(ComparisonStore, ClientRecord)};
+          CostSettingMismatchOf(ComparisonStore, ClientRecord), HighContrastCharts};
 }
 
 void TfmGraphData::PaintView(QPainter& painter, int w, int h, TCanvasState& state) {
@@ -180,7 +180,8 @@ void TfmGraphData::PaintView(QPainter& painter, int w, int h, TCanvasState& stat
   canvas.SetBrushColor(clWhite);
   const TSurface screen = ScreenSurface(canvas, w, h);
   CostSettingMismatch = CostSettingMismatchOf(ComparisonStore, ClientRecord);
-  const TChartInputs inputs{ClientRecord, ComparisonStore, CurrentFileName.toStdString(), CostSettingMismatch};
+  const TChartInputs inputs{ClientRecord, ComparisonStore, CurrentFileName.toStdString(), CostSettingMismatch,
+                            HighContrastCharts};
   if (ShowItems != 0) {
     PaintItemChart(screen, inputs);
   } else {

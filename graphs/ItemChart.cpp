@@ -224,16 +224,16 @@ void DrawItemNorms(const TItemChartDrawing& d, bool costNormShown, int h) {
 }
 
 // One series' symbol on every item row, the cost item's only when
-// `costRowShown`; red where the item is missing or unscored.
+// `costRowShown`; marked where the item is missing or unscored.
 void DrawItemSeries(const TItemChartDrawing& d, const float (&values)[ItemCount], TSeries series, int halfSize,
-                    bool costRowShown) {
+                    bool costRowShown, bool highContrast) {
   Canvas& c = d.C;
+  const int penWidth = c.Pen().Width;
   for (int p = 0; p < ItemCount; ++p) {
     if (p == CostItemDisplayPosition && !costRowShown) continue;
     const float value = values[ItemDisplayOrder[p]];
-    const TColor colour = value > 0 ? series.Color : clRed;
-    c.SetPenColor(colour);
-    c.SetBrushColor(colour);
+    c.SetPenWidth(penWidth);
+    UseSymbolColours(c, series, !(value > 0), highContrast);
     DrawSymbol(c, series.Symbol, ItemChartX(d.Surface, Hundredths(value)), ItemChartRowY(d.Surface, ItemDisplayRow[p]),
                halfSize);
   }
@@ -259,9 +259,11 @@ void DrawItemChart(const TSurface& surface, const TChartInputs& inputs) {
   DrawItemNorms(drawing, costRowShown && inputs.CostSettingMismatch == 0, h);
   const int e = v.ComparisonHalfSize ? v.ComparisonHalfSize : h;
   for (int s = 0; s < ComparisonSlots && s < store.ImportCount; ++s) {
-    DrawItemSeries(drawing, store.Slots[s].ItemScores, SlotSeries[s], e, costRowShown);
+    DrawItemSeries(drawing, store.Slots[s].ItemScores, SlotSeriesFor(s, inputs.HighContrast), e, costRowShown,
+                   inputs.HighContrast);
   }
-  DrawItemSeries(drawing, record.ItemScores, CurrentSeries, h, costRowShown);
+  DrawItemSeries(drawing, record.ItemScores, CurrentSeriesFor(inputs.HighContrast), h, costRowShown,
+                 inputs.HighContrast);
 }
 
 void PaintItemChart(const TSurface& screen, const TChartInputs& inputs) {

@@ -185,9 +185,9 @@ void DrawScoreNorms(const TScoreChartDrawing& d, std::int32_t omitCostItem, std:
 }
 
 // A profile line through the subscales (the global score stands apart), then
-// a symbol per block, red where the block has missing answers.
+// a symbol per block, marked where the block has missing answers.
 void DrawScoreSeries(const TScoreChartDrawing& d, const TScoreBlock (&scores)[ScoreBlockCount], TSeries series,
-                     int lineWidth, int e) {
+                     int lineWidth, int e, bool highContrast) {
   Canvas& c = d.C;
   c.SetPen(series.Color, lineWidth);
   c.SetBrushColor(series.Color);
@@ -198,9 +198,8 @@ void DrawScoreSeries(const TScoreChartDrawing& d, const TScoreBlock (&scores)[Sc
   c.Polyline(line);
   c.SetPenWidth(d.V.SymbolPenWidth);
   for (int n = 1; n <= 5; ++n) {
-    const TColor color = scores[n - 1].Missing > 0 ? clRed : series.Color;
-    c.SetPenColor(color);
-    c.SetBrushColor(color);
+    c.SetPenWidth(d.V.SymbolPenWidth);
+    UseSymbolColours(c, series, scores[n - 1].Missing > 0, highContrast);
     DrawSymbol(c, series.Symbol, ScoreChartX(d.Surface, n), ScoreChartY(d.Surface, Tenths(scores[n - 1].Mean)), e);
   }
 }
@@ -219,9 +218,11 @@ void DrawScoreChart(const TSurface& surface, const TChartInputs& inputs) {
   const int e = v.HalfSizeFromTitleJ ? widthOfJ : halfX;
   DrawScoreNorms(drawing, inputs.Record.OmitCostItem, inputs.CostSettingMismatch, e);
   for (int s = 0; s < ComparisonSlots && s < store.ImportCount; ++s) {
-    DrawScoreSeries(drawing, store.Slots[s].Scores, SlotSeries[s], v.ComparisonLineWidth, e);
+    DrawScoreSeries(drawing, store.Slots[s].Scores, SlotSeriesFor(s, inputs.HighContrast), v.ComparisonLineWidth, e,
+                    inputs.HighContrast);
   }
-  DrawScoreSeries(drawing, inputs.Record.Scores, CurrentSeries, v.CurrentLineWidth, e);
+  DrawScoreSeries(drawing, inputs.Record.Scores, CurrentSeriesFor(inputs.HighContrast), v.CurrentLineWidth, e,
+                  inputs.HighContrast);
   surface.C.SetBrushStyle(TBrushStyle::bsClear);
 }
 

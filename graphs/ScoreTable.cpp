@@ -97,7 +97,13 @@ struct TScoreTableRow {
   const TScoreBlock (&Scores)[ScoreBlockCount];
   std::int32_t OmitCostItem;
   std::int32_t HearsWell;
+  bool HighContrast;
 };
+
+// A mean with missing answers: red, or with high contrast black and marked.
+std::string MeanText(const TScoreBlock& block, bool highContrast) {
+  return FormatMean(block.Mean) + (highContrast && block.Missing > 0 ? "*" : "");
+}
 
 void DrawScoreTableRow(const TScoreTableDrawing& t, const TScoreTableRow& row) {
   Canvas& c = t.C;
@@ -106,16 +112,15 @@ void DrawScoreTableRow(const TScoreTableDrawing& t, const TScoreTableRow& row) {
   c.SetPenColor(clBlack);
   c.MoveTo(t.Left, yr);
   c.LineTo(t.Right, yr);
-  c.SetPenColor(row.Series.Color);
-  c.SetBrushColor(row.Series.Color);
+  UseSymbolColours(c, row.Series, false, row.HighContrast);
   DrawSymbol(c, row.Series.Symbol, t.At(0.035), Trunc(t.Top + (row.Row + 0.5) * t.RowHeight), Trunc(t.HeightOfN * 0.4));
   c.SetPenColor(clBlack);
   c.SetBrushStyle(TBrushStyle::bsClear);
   const int labelLeft = t.At(0.07), gap = Trunc(t.HeightOfN * 0.2);
   c.TextOut(labelLeft, y, FitText(c, row.Label, t.At(t.V.Rules[0][0]) - gap - labelLeft));
   for (int j = 0; j < ScoreBlockCount; ++j) {
-    c.SetFontColor(row.Scores[j].Missing > 0 ? clRed : clBlack);
-    const std::string mean = FormatMean(row.Scores[j].Mean);
+    c.SetFontColor(row.Scores[j].Missing > 0 && !row.HighContrast ? clRed : clBlack);
+    const std::string mean = MeanText(row.Scores[j], row.HighContrast);
     c.TextOut(t.Centred(t.V.ValueCentres[j], mean), y, mean);
   }
   c.SetFontColor(clBlack);
@@ -125,13 +130,14 @@ void DrawScoreTableRow(const TScoreTableDrawing& t, const TScoreTableRow& row) {
 
 // The note above the table when any row's global score has missing answers.
 void DrawMissingDataNote(const TScoreTableDrawing& t, const TClientRecord& record, const TComparisonStore& store,
-                         int loaded) {
+                         int loaded, bool highContrast) {
   bool missing = record.Scores[GlobalBlock].Missing > 0;
   for (int i = 0; i < loaded; ++i) missing = missing || store.Slots[i].Scores[GlobalBlock].Missing > 0;
   if (!missing) return;
   Canvas& c = t.C;
-  c.SetFontColor(clRed);
-  c.TextOut(t.Left, t.Top - Trunc(c.TextHeight("X") * 1.2), "Red symbols indicate missing data.");
+  c.SetFontColor(highContrast ? clBlack : clRed);
+  c.TextOut(t.Left, t.Top - Trunc(c.TextHeight("X") * 1.2),
+            highContrast ? "Hollow symbols and * mark missing data." : "Red symbols indicate missing data.");
   c.SetFontColor(clBlack);
 }
 
@@ -157,15 +163,17 @@ void DrawScoreTable(const TSurface& surface, const TChartInputs& inputs) {
 
   DrawScoreTableFrame(table, 3 + loaded);
   DrawScoreTableHeaders(table);
-  DrawScoreTableRow(table, {2, CurrentSeries, CurrentRowLabel(record, inputs.CurrentFileName), record.Scores,
-                            record.OmitCostItem, record.HearsWell});
+  const bool hc = inputs.HighContrast;
+  DrawScoreTableRow(table, {2, CurrentSeriesFor(hc), CurrentRowLabel(record, inputs.CurrentFileName), record.Scores,
+                            record.OmitCostItem, record.HearsWell, hc});
   for (int i = 0; i < loaded; ++i) {
     const TComparisonSummary& summary = store.Slots[i];
-    DrawScoreTableRow(table, {3 + i, SlotSeries[i], summary.FileName + " - " + ReadTextFieldUtf8(summary.TestDate),
-                              summary.Scores, summary.OmitCostItem, summary.HearsWell});
+    DrawScoreTableRow(table,
+                      {3 + i, SlotSeriesFor(i, hc), summary.FileName + " - " + ReadTextFieldUtf8(summary.TestDate),
+                       summary.Scores, summary.OmitCostItem, summary.HearsWell, hc});
   }
   surface.C.SetBrushStyle(TBrushStyle::bsClear);
-  DrawMissingDataNote(table, record, store, loaded);
+  DrawMissingDataNote(table, record, store, loaded, hc);
 }
 
 void PaintScoreTable(const TSurface& screen, const TChartInputs& inputs) {

@@ -21,6 +21,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "app/AppState.h"
 #include "app/Credits.h"
 #include "core/AtomicFile.h"
 #include "core/Clock.h"
@@ -307,7 +308,7 @@ void TfmPrintReport::PrintPage(const TSurface& paper, const std::string& fileNam
 
 void TfmPrintReport::PrintCharts(const TSurface& paper, const std::string& fileName) {
   CostSettingMismatch = CostSettingMismatchOf(ComparisonStore, ClientRecord);
-  const TChartInputs inputs{ClientRecord, ComparisonStore, fileName, CostSettingMismatch};
+  const TChartInputs inputs{ClientRecord, ComparisonStore, fileName, CostSettingMismatch, HighContrastCharts};
   PrintScoreChart(paper, inputs);
   PrintScoreTable(paper, inputs);
   PrintResponsePattern(paper, inputs);

@@ -31,4 +31,17 @@ void WriteDataPathSetting(const QString& dataPath) {
   settings.Save();
 }
 
+bool ReadHighContrastSetting() {
+  const TProfileFile settings(LocalPath(SettingsFilePath()));
+  return settings.ReadString("View", "HighContrastCharts").value_or("0") == "1";
+}
+
+void WriteHighContrastSetting(bool on) {
+  TProfileFile settings(LocalPath(SettingsFilePath()));
+  // A file that never had the setting is left without it while it is off.
+  if (!on && !settings.ReadString("View", "HighContrastCharts")) return;
+  settings.WriteString("View", "HighContrastCharts", on ? "1" : "0");
+  settings.Save();
+}
+
 }  // namespace vorn

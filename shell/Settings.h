@@ -17,4 +17,9 @@ QString ReadDataPathSetting();
 // place; throws EFileError when the file cannot be written.
 void WriteDataPathSetting(const QString& dataPath);
 
+// The View menu's "High-contrast charts", kept as [View] HighContrastCharts=1
+// in a section of its own, which the original program's format ignores.
+bool ReadHighContrastSetting();
+void WriteHighContrastSetting(bool on);
+
 }  // namespace vorn

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <optional>
 
@@ -587,6 +589,100 @@ TEST(ResponsePatternTest, OnPaperTheLineShowsThroughTheMarkers) {
   EXPECT_EQ(marker->Brush.Style, TBrushStyle::bsClear);
   EXPECT_EQ(marker->Font.Size, 9);
   EXPECT_EQ(printer.Brush().Style, TBrushStyle::bsClear);  // what the norm legend finds
+}
+
+// ---- The high-contrast look ----
+
+// Colour as seen: sRGB to linear light, the three common colour-vision
+// deficiencies as simulated by Machado, Oliveira and Fernandes (2009) at full
+// severity, and CIELAB to measure how far apart two colours look.
+using TLinear = std::array<double, 3>;
+double Linear(int channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+TLinear LinearOf(TColor colour) {  // TColor holds blue, green, red from the high byte down
+  return {Linear(colour & 0xFF), Linear((colour >> 8) & 0xFF), Linear((colour >> 16) & 0xFF)};
+}
+double RelativeLuminance(TColor colour) {
+  const TLinear c = LinearOf(colour);
+  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+}
+double ContrastRatio(TColor a, TColor b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+using TMatrix = std::array<std::array<double, 3>, 3>;
+const std::pair<const char*, TMatrix> Visions[] = {
+    {"full colour vision", {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}}},
+    {"protanopia",
+     {{{0.152286, 1.052583, -0.204868}, {0.114503, 0.786281, 0.099216}, {-0.003882, -0.048116, 1.051998}}}},
+    {"deuteranopia",
+     {{{0.367322, 0.860646, -0.227968}, {0.280085, 0.672501, 0.047413}, {-0.011820, 0.042940, 0.968881}}}},
+    {"tritanopia",
+     {{{1.255528, -0.076749, -0.178779}, {-0.078411, 0.930809, 0.147602}, {0.004733, 0.691367, 0.303900}}}},
+};
+TLinear Seen(TColor colour, const TMatrix& m) {
+  const TLinear c = LinearOf(colour);
+  TLinear seen{};
+  for (int i = 0; i < 3; ++i) seen[i] = std::clamp(m[i][0] * c[0] + m[i][1] * c[1] + m[i][2] * c[2], 0.0, 1.0);
+  return seen;
+}
+TLinear Lab(const TLinear& c) {
+  const double x = (0.4124 * c[0] + 0.3576 * c[1] + 0.1805 * c[2]) / 0.95047;
+  const double y = 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+  const double z = (0.0193 * c[0] + 0.1192 * c[1] + 0.9505 * c[2]) / 1.08883;
+  const auto f = [](double t) { return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116; };
+  return {116 * f(y) - 16, 500 * (f(x) - f(y)), 200 * (f(y) - f(z))};
+}
+double Apart(const TLinear& a, const TLinear& b) {
+  return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+TEST(HighContrastTest, EverySeriesStandsOutFromTheBandsAndTheFourStayApartInEveryVision) {
+  std::vector<TSeries> series{HighContrastCurrentSeries};
+  for (const TSeries& slot : HighContrastSlotSeries) series.push_back(slot);
+  for (const TSeries& s : series) {
+    SCOPED_TRACE(s.Color);
+    for (TColor behind : {clSilver, ScoreChartOnScreen.PlotFill, clPaleYellow, clSkyBlue, clWhite})
+      EXPECT_GE(ContrastRatio(s.Color, behind), 3.0) << "against " << behind;
+  }
+  // Told apart by shape as well: no two share a symbol.
+  for (std::size_t i = 0; i < series.size(); ++i)
+    for (std::size_t j = i + 1; j < series.size(); ++j) EXPECT_NE(series[i].Symbol, series[j].Symbol);
+  // And by colour, from one another and from the black norm discs, by a
+  // difference of 30 in CIELAB, that of clearly different colours.
+  std::vector<TColor> colours{clBlack};
+  for (const TSeries& s : series) colours.push_back(s.Color);
+  for (const auto& [vision, matrix] : Visions) {
+    for (std::size_t i = 0; i < colours.size(); ++i)
+      for (std::size_t j = i + 1; j < colours.size(); ++j)
+        EXPECT_GE(Apart(Lab(Seen(colours[i], matrix)), Lab(Seen(colours[j], matrix))), 30.0)
+            << vision << ": " << std::hex << colours[i] << " and " << colours[j];
+  }
+}
+
+// Missing answers are told by more than red: a hollow symbol in the series'
+// colour, a "*" after the mean in the table and a note that says so.
+TEST(HighContrastTest, MissingAnswersAreHollowAndMarkedInTheTable) {
+  ChartFixture f(Answered("DDD DDDDDDDDDDD"));  // item 4: the global score and PI have missing answers
+  TChartInputs inputs = f.Inputs();
+  inputs.HighContrast = true;
+  DrawScoreChart(f.Screen(), inputs);
+  DrawScoreTable(f.Screen(), inputs);
+  const auto symbols = f.Canvas.OfKind(Kind::Polygon);
+  int hollow = 0, filled = 0;
+  for (const TDrawnPrimitive& symbol : symbols) {
+    if (symbol.Pen.Color != HighContrastCurrentSeries.Color) continue;
+    EXPECT_NE(symbol.Brush.Color, clRed);
+    (symbol.Brush.Color == clWhite ? hollow : filled) += 1;
+  }
+  EXPECT_EQ(hollow, 2 + 0);  // GBL and PI on the chart
+  EXPECT_GE(filled, 3 + 1);  // PE, SC, NF on the chart, and the table's key
+  const std::vector<std::string> texts = f.Canvas.Texts();
+  EXPECT_NE(std::find(texts.begin(), texts.end(), FormatMean(f.Record.Scores[GlobalBlock].Mean) + "*"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "Hollow symbols and * mark missing data."), texts.end());
+  for (const TDrawnPrimitive& text : f.Canvas.OfKind(Kind::Text)) EXPECT_NE(text.Font.Color, clRed) << text.Text;
 }
 
 }  // namespace
