@@ -1,5 +1,6 @@
 #include "shell/WinMain.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -27,6 +28,7 @@
 #include "entry/Page1.h"
 #include "entry/QEntry1.h"
 #include "graphs/GrphData.h"
+#include "platform/Announce.h"
 #include "platform/Beep.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
@@ -345,7 +347,7 @@ void TfmWinMain::FormShow() {
   NewClientRecord();
   setWindowTitle(BaseTitle);
   Modified = 0;
-  StatusPanels[0]->clear();
+  ShowStatus({});
   StatusPanels[1]->clear();
   ShowPage(fmClientInfo);
   ClientInfoButton->setChecked(true);
@@ -505,15 +507,24 @@ void TfmWinMain::SetShellLocked(bool locked) {
     menu->menuAction()->setEnabled(!locked);
     for (QAction* action : menu->actions()) action->setEnabled(!locked);
   }
-  // The clinician sees that the lock is on, and how to lift it.
-  const QString keys = QKeySequence(Qt::CTRL | LockKey).toString(QKeySequence::NativeText) + " or " +
-                       QKeySequence(Qt::ALT | LockKey).toString(QKeySequence::NativeText);
-  StatusPanels[0]->setText(locked ? " Locked: " + keys + " unlocks" : QString());
+  // The screen is turned to the patient: it says that the lock is on, never
+  // how to lift it (the key is in the menu, the help and the manual).
+  ShowStatus(locked ? "Locked for the patient" : QString(), locked ? QString() : "Unlocked");
   qCInfo(lcWindow) << (locked ? "keyboard lock on" : "keyboard lock off");
 }
 
 // The lock keeps the patient on the questionnaire: the title bar's minimise
 // button, or the window manager's key for it, is refused as the close is.
+// A screen reader hears the panel's new text, or `spoken` where the panel
+// shows none (an unlocked window has nothing to show, but the change is heard).
+void TfmWinMain::ShowStatus(const QString& text, const QString& spoken) {
+  QLabel* panel = StatusPanels[0];
+  panel->setText(text.isEmpty() ? QString() : " " + text);
+  panel->setAccessibleName(spoken.isEmpty() ? text : spoken);
+  QAccessibleEvent changed(panel, QAccessible::NameChanged);
+  Announce(changed);
+}
+
 void TfmWinMain::RefuseMinimiseWhileLocked() {
   if (!ShellLocked || !(windowState() & Qt::WindowMinimized)) return;
   // The platform may report the state it was asked for once more after the

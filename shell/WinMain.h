@@ -121,6 +121,7 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   void HideOtherPages();
   void ShowFirstPage();
   void SetShellLocked(bool locked);
+  void ShowStatus(const QString& text, const QString& spoken = {});
   void RefuseMinimiseWhileLocked();
   void BringForward();
   void OpenHandedOverFile(const QByteArray& filePath);

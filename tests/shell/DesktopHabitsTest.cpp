@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <vector>
 
 #include "app/AppState.h"
 #include "core/ClientRecord.h"
@@ -23,6 +24,7 @@
 #include "entry/Page1.h"
 #include "entry/QEntry1.h"
 #include "graphs/GrphData.h"
+#include "platform/Announce.h"
 #include "platform/Beep.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
@@ -65,8 +67,8 @@ TEST_F(ShellTest, TheViewMenuAndItsShortcutsReachEveryPageAndLockWithTheMenus) {
   QTest::keySequence(fmWinMain, QKeySequence("Ctrl+3"));
   Lock();
   ASSERT_TRUE(fmWinMain->ShellLocked);
-  // The clinician sees the lock, and the keys that lift it.
-  EXPECT_EQ(StatusPanel(0), " Locked: Ctrl+L or Alt+L unlocks");
+  // The screen is the patient's: it shows the lock, not the keys that lift it.
+  EXPECT_EQ(StatusPanel(0), " Locked for the patient");
   const std::size_t asked = Script->Asked.size();
   for (const char* keys : {"Ctrl+1", "Ctrl+2", "Ctrl+4", "Ctrl+Shift+S", "Ctrl+P"})
     QTest::keySequence(fmWinMain, QKeySequence(keys));
@@ -77,6 +79,24 @@ TEST_F(ShellTest, TheViewMenuAndItsShortcutsReachEveryPageAndLockWithTheMenus) {
   EXPECT_EQ(StatusPanel(0), "");
   QTest::keySequence(fmWinMain, QKeySequence("Ctrl+4"));
   EXPECT_TRUE(fmGraphData->Showing());
+}
+
+// The lock and its lifting are heard, not only seen.
+TEST_F(ShellTest, AScreenReaderHearsTheLockComeAndGo) {
+  Start();
+  std::vector<QString> spoken;  // what a screen reader is told of the status bar's first panel
+  ObserveAnnouncementsForTesting([&](QAccessibleEvent& event) {
+    if (event.type() != QAccessible::NameChanged || !event.object()) return;
+    if (event.object()->objectName() == "StatusPanel0")
+      spoken.push_back(event.accessibleInterface()->text(QAccessible::Name));
+  });
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+3"));
+  Lock();
+  EXPECT_EQ(spoken, std::vector<QString>{"Locked for the patient"});
+  spoken.clear();
+  Lock();
+  ObserveAnnouncementsForTesting({});
+  EXPECT_EQ(spoken, std::vector<QString>{"Unlocked"});
 }
 
 // While locked, the window cannot be minimised: it comes straight back.
