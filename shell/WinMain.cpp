@@ -221,8 +221,9 @@ void TfmWinMain::CreateMenu() {
   add(File1, "PrintPreview1", "Print Pre&view...", [](TfmWinMain* w) { w->PrintPreview1Click(); });
   File1->addSeparator()->setObjectName("N1");
   add(File1, "Exit1", "E&xit", [](TfmWinMain* w) { w->close(); })->setShortcut(QKeySequence("Alt+X"));
-  // The four pages of the tool bar's grouped buttons, for the keyboard.
-  View1 = menuBar()->addMenu("&View");
+  // The four pages of the tool bar's grouped buttons, for the keyboard. Alt+V
+  // is the graph page's View Items button, so the menu takes Alt+W.
+  View1 = menuBar()->addMenu("Vie&w");
   View1->setObjectName("View1");
   add(View1, "ViewClientInfo1", "&Demographics", [](TfmWinMain* w) {
     w->ClientInfoButtonClick();

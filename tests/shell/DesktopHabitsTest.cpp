@@ -4,9 +4,11 @@
 // file to the running window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -97,6 +100,36 @@ TEST_F(ShellTest, AScreenReaderHearsTheLockComeAndGo) {
   Lock();
   ObserveAnnouncementsForTesting({});
   EXPECT_EQ(spoken, std::vector<QString>{"Unlocked"});
+}
+
+// The Alt+letter of every command and control showing on a page, the menus' included.
+std::vector<QKeySequence> Mnemonics() {
+  std::vector<QKeySequence> keys;
+  for (QAction* menu : fmWinMain->menuBar()->actions()) keys.push_back(QKeySequence::mnemonic(menu->text()));
+  for (QAbstractButton* button : fmWinMain->findChildren<QAbstractButton*>())
+    if (button->isVisibleTo(fmWinMain)) keys.push_back(QKeySequence::mnemonic(button->text()));
+  std::erase(keys, QKeySequence());
+  return keys;
+}
+
+// Each Alt+letter does one thing wherever it is pressed: on the graph page
+// Alt+V is View Items, and the View menu has a letter of its own.
+TEST_F(ShellTest, EveryAltLetterOfAPageReachesOneThing) {
+  Start(MakePatientFile("Scored.VRN", "Scored"));
+  for (const char* page : {"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4"}) {
+    QTest::keySequence(fmWinMain, QKeySequence(page));
+    std::vector<QKeySequence> keys = Mnemonics();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end())
+        << page << ": " << std::adjacent_find(keys.begin(), keys.end())->toString().toStdString();
+  }
+  EXPECT_EQ(QKeySequence::mnemonic(fmWinMain->findChild<QMenu*>("View1")->title()), QKeySequence("Alt+W"));
+
+  QTest::keyClick(fmGraphData, Qt::Key_V, Qt::AltModifier);
+  QDeadlineTimer deadline(5000);  // the button's animated click lands a moment later
+  while (fmGraphData->ViewItemsButton->text() == "&View Items" && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(fmGraphData->ViewItemsButton->text(), "&View Scores");
 }
 
 // While locked, the window cannot be minimised: it comes straight back.
