@@ -1,6 +1,7 @@
 #include "shell/WinMain.h"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -70,6 +71,18 @@ class TToolBarPanel : public QWidget {
   }
 };
 
+// A gap between the tool bar's groups of buttons: nothing to press, and a
+// separator to assistive technology, not a button without a name.
+class TToolBarGap : public QWidget {
+ public:
+  using QWidget::QWidget;
+};
+
+QAccessibleInterface* ToolBarGapFactory(const QString&, QObject* object) {
+  auto* gap = dynamic_cast<TToolBarGap*>(object);
+  return gap ? new QAccessibleWidget(gap, QAccessible::Separator) : nullptr;
+}
+
 // Upper-cases the letters a to z only, as the caption always has.
 QString AsciiUpper(const QString& text) {
   QString upper = text;
@@ -135,7 +148,7 @@ void TfmWinMain::CreateToolBar() {
           &QToolButton::clicked, this, [this] { Guarded([this] { LoadFile(); }); });
   connect(AddToolButton("SaveFileSpeedButton", 50, "Save the current file", ToolIcon(TToolPicture::SaveFile)),
           &QToolButton::clicked, this, [this] { Guarded([this] { SaveFile(false); }); });
-  AddToolButton("SpeedButton1", 75, {}, {})->setEnabled(false);
+  AddToolBarGap("SpeedButton1", 75);
   ClientInfoButton =
       AddToolButton("ClientInfoButton", 100, "Client demographic data", ToolIcon(TToolPicture::ClientInfo));
   DataEntryButton =
@@ -143,9 +156,7 @@ void TfmWinMain::CreateToolBar() {
   ClientEditButton =
       AddToolButton("ClientEditButton", 150, "Allow patient to edit data", ToolIcon(TToolPicture::ClientEdit));
   GraphDataButton = AddToolButton("GraphDataButton", 175, "View graphs of data", ToolIcon(TToolPicture::GraphData));
-  QToolButton* gap = AddToolButton("SpeedButton4", 200, {}, {});
-  gap->setEnabled(false);
-  gap->hide();
+  AddToolBarGap("SpeedButton4", 200)->hide();
   connect(AddToolButton("PrintReportButton", 225, "Print a report of the subscale scores",
                         ToolIcon(TToolPicture::PrintReport)),
           &QToolButton::clicked, this, [this] { Guarded([this] { PrintReportButtonClick(); }); });
@@ -173,12 +184,10 @@ void TfmWinMain::NameToolButtons() {
       {"NewFileSpeedButton", "New patient"},
       {"LoadFileSpeedButton", "Load patient file"},
       {"SaveFileSpeedButton", "Save patient file"},
-      {"SpeedButton1", "Separator"},
       {"ClientInfoButton", "Demographics page"},
       {"DataEntryButton", "Data entry page"},
       {"ClientEditButton", "Patient questionnaire page"},
       {"GraphDataButton", "Graph page"},
-      {"SpeedButton4", "Separator"},
       {"PrintReportButton", "Print report"},
   };
   for (const auto& [object, name] : names)
@@ -197,6 +206,16 @@ QToolButton* TfmWinMain::AddToolButton(const char* name, int x, const QString& h
   button->setIcon(icon);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
+}
+
+QWidget* TfmWinMain::AddToolBarGap(const char* name, int x) {
+  static bool factoryInstalled = false;
+  if (!factoryInstalled) QAccessible::installFactory(ToolBarGapFactory);
+  factoryInstalled = true;
+  auto* gap = new TToolBarGap(ToolBar1);
+  gap->setObjectName(name);
+  gap->setGeometry(x, (ToolBarHeight - ToolButtonHeight) / 2, ToolButtonWidth, ToolButtonHeight);
+  return gap;
 }
 
 void TfmWinMain::CreateMenu() {

@@ -108,6 +108,7 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   void CreateMenu();
   void CreateStatusBar();
   QToolButton* AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon);
+  QWidget* AddToolBarGap(const char* name, int x);
   void HoldToWorkArea();
   void FollowWorkArea();
   void TakeCompositorWorkArea();

@@ -217,6 +217,29 @@ TEST_F(ShellTest, EveryFocusableControlOfEveryPageHasANameAScreenReaderCanSpeak)
   EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Last Name:");
 }
 
+// The tool bar offers a reader its eight commands, each with its name, and the gap between the file commands and the
+// pages as a separator.
+TEST_F(ShellTest, TheToolBarOffersOnlyItsCommandsAsButtons) {
+  Start();
+  QAccessibleInterface* toolBar = Accessible(fmWinMain->findChild<QWidget*>("ToolBar1"));
+  ASSERT_NE(toolBar, nullptr);
+  QStringList buttons;
+  int separators = 0;
+  for (int i = 0; i < toolBar->childCount(); ++i) {
+    QAccessibleInterface* child = toolBar->child(i);
+    if (child->state().invisible) continue;
+    if (child->role() == QAccessible::Separator) {
+      ++separators;
+      continue;
+    }
+    buttons << child->text(QAccessible::Name);
+    EXPECT_FALSE(child->state().disabled) << buttons.back().toStdString();
+  }
+  EXPECT_EQ(buttons, QStringList({"New patient", "Load patient file", "Save patient file", "Demographics page",
+                                  "Data entry page", "Patient questionnaire page", "Graph page", "Print report"}));
+  EXPECT_EQ(separators, 1);
+}
+
 TEST_F(ShellTest, TheGraphPageOffersItsScoresAsATableAndDescribesItsCharts) {
   Start(MakePatientFile("Scored.VRN", "Scored"));
   QTest::keySequence(fmWinMain, QKeySequence("Ctrl+4"));
