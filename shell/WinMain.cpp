@@ -403,6 +403,8 @@ void TfmWinMain::SwitchToPage(TPageForm* page, QToolButton* button) {
   }
   for (TPageForm* other : Pages())
     if (other != page && other->Showing()) HidePage(other);
+  // A page's message is about that page.
+  if (!StatusPanels[0]->text().isEmpty()) ShowStatus({});
   ShowPage(page);
   button->setChecked(true);
 }
@@ -471,6 +473,10 @@ void TfmWinMain::ShowFirstPage() {
 bool TfmWinMain::event(QEvent* event) {
   if (event->type() == WM_RECORDMODIFIED) {
     ShowModified();
+    return true;
+  }
+  if (event->type() == WM_STATUSMESSAGE) {
+    ShowStatus(static_cast<TStatusMessageEvent*>(event)->Text);
     return true;
   }
   bool handled = QMainWindow::event(event);

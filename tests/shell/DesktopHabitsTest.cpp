@@ -132,6 +132,23 @@ TEST_F(ShellTest, EveryAltLetterOfAPageReachesOneThing) {
   EXPECT_EQ(fmGraphData->ViewItemsButton->text(), "&View Scores");
 }
 
+// A page's word on a full box shows in the window's status bar, and is heard,
+// until another page shows.
+TEST_F(ShellTest, AFullBoxIsSaidInTheStatusBarUntilThePageChanges) {
+  Start();
+  QStringList spoken;
+  ObserveAnnouncementsForTesting([&](QAccessibleEvent& event) {
+    if (event.type() == QAccessible::NameChanged && event.object()->objectName() == "StatusPanel0")
+      spoken << event.accessibleInterface()->text(QAccessible::Name);
+  });
+  QTest::keyClicks(fmClientInfo->findChild<QLineEdit*>("EditLastName"), QString(18, QChar('x')));
+  EXPECT_EQ(StatusPanel(0), " Last Name holds at most 17 characters.");
+  EXPECT_EQ(spoken, QStringList{"Last Name holds at most 17 characters."});
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+2"));
+  ObserveAnnouncementsForTesting({});
+  EXPECT_EQ(StatusPanel(0), "");
+}
+
 // While locked, the window cannot be minimised: it comes straight back.
 TEST_F(ShellTest, MinimisingIsRefusedWhileLocked) {
   Start();
