@@ -33,6 +33,13 @@ void MarkModified() {
   if (ModifiedReceiver) QCoreApplication::postEvent(ModifiedReceiver, new QEvent(WM_RECORDMODIFIED));
 }
 
+// Sent, not posted: the line shows with the refusal it explains.
+void ShowStatusMessage(const QString& text) {
+  if (!ModifiedReceiver) return;
+  TStatusMessageEvent message(text);
+  QCoreApplication::sendEvent(ModifiedReceiver, &message);
+}
+
 // On this system the one path separator is "/"; a colon or backslash is part of a name.
 QString FolderPart(const QString& path) {
   return path.left(path.lastIndexOf(QChar('/')) + 1);

@@ -25,7 +25,20 @@ inline constexpr QEvent::Type WM_RECORDMODIFIED = static_cast<QEvent::Type>(1025
 // What a page calls when the user changes the record.
 void MarkModified();
 
-// The object that receives WM_RECORDMODIFIED (the main window).
+// Sent to the main window with a line for its status bar.
+inline constexpr QEvent::Type WM_STATUSMESSAGE = static_cast<QEvent::Type>(1026);
+
+class TStatusMessageEvent : public QEvent {
+ public:
+  explicit TStatusMessageEvent(const QString& text) : QEvent(WM_STATUSMESSAGE), Text(text) {}
+  QString Text;
+};
+
+// What a page calls to tell the user something in the window's status bar,
+// without reaching into the window.
+void ShowStatusMessage(const QString& text);
+
+// The object that receives WM_RECORDMODIFIED and the status messages (the main window).
 void SetModifiedReceiver(QObject* receiver);
 
 extern QString CurrentFilePath;  // as the dialog or command line gave it; empty when untitled

@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <algorithm>
 
+#include "app/AppState.h"
 #include "platform/Beep.h"
 #include "platform/GroupFrameStyle.h"
 
@@ -45,12 +46,53 @@ QValidator::State TCp1252Validator::validate(QString& input, int&) const {
   return Invalid;
 }
 
+namespace {
+
+// The name the user sees beside the box ("Last Name" of "Last Name:"), or
+// the name a screen reader speaks where the box has no label.
+QString BoxName(const QWidget* box) {
+  if (const QWidget* parent = box->parentWidget())
+    for (const QLabel* label : parent->findChildren<QLabel*>())
+      if (label->buddy() == box) return label->text().section(QChar(':'), 0, 0).remove(QChar('&')).trimmed();
+  return box->accessibleName();
+}
+
+}  // namespace
+
+TFullBoxNotice::TFullBoxNotice(QWidget* box, int limit) : QObject(box), Box(box), Limit(limit) {
+  box->installEventFilter(this);
+}
+
+void TFullBoxNotice::Refused() {
+  if (HeldKeyRefused) return;
+  HeldKeyRefused = KeyHeld;
+  WarningBeep();
+  ShowStatusMessage(QString("%1 holds at most %2 characters.").arg(BoxName(Box)).arg(Limit));
+}
+
+// A key's first press and its release begin and end an attempt; its repeats do not.
+bool TFullBoxNotice::eventFilter(QObject*, QEvent* event) {
+  if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat()) {
+      KeyHeld = event->type() == QEvent::KeyPress;
+      HeldKeyRefused = false;
+    }
+  }
+  return false;
+}
+
 QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int limit) {
   auto* edit = new QLineEdit(parent);
   edit->setObjectName(QString::fromLatin1(name));
   edit->setMaxLength(limit);
   edit->setValidator(new TCp1252Validator(edit));
   SetBoxColour(edit, Qt::white);
+  // Refused for length, not for a character the record cannot store: the
+  // validator beeps for that, and the box still holds the refused text then.
+  auto* full = new TFullBoxNotice(edit, limit);
+  QObject::connect(edit, &QLineEdit::inputRejected, full, [edit, full] {
+    if (edit->text().size() >= edit->maxLength() && IsCp1252Text(edit->text())) full->Refused();
+  });
   return edit;
 }
 
@@ -98,7 +140,8 @@ QString FittingHead(const QString& text, int room) {
 
 }  // namespace
 
-TFieldMemo::TFieldMemo(QWidget* parent, int limit) : QPlainTextEdit(parent), Limit(limit) {
+TFieldMemo::TFieldMemo(QWidget* parent, int limit)
+    : QPlainTextEdit(parent), Limit(limit), Full(new TFullBoxNotice(this, limit)) {
   // Tab moves on to the next control, as in every other box of the page.
   setTabChangesFocus(true);
   SetBoxColour(this, Qt::white);
@@ -132,7 +175,10 @@ int TFieldMemo::Room() const {
 void TFieldMemo::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     // Shift+Return too makes a new line, as every break is once stored; each takes CR LF.
-    if (Room() < 2) return;
+    if (Room() < 2) {
+      Full->Refused();
+      return;
+    }
     QKeyEvent plain(event->type(), event->key(), Qt::NoModifier, QStringLiteral("\r"));
     QPlainTextEdit::keyPressEvent(&plain);
     return;
@@ -144,7 +190,10 @@ void TFieldMemo::keyPressEvent(QKeyEvent* event) {
       WarningBeep();
       return;
     }
-    if (StoredLength(typed) > Room()) return;
+    if (StoredLength(typed) > Room()) {
+      Full->Refused();
+      return;
+    }
   }
   QPlainTextEdit::keyPressEvent(event);
 }
@@ -152,7 +201,10 @@ void TFieldMemo::keyPressEvent(QKeyEvent* event) {
 void TFieldMemo::inputMethodEvent(QInputMethodEvent* event) {
   const QString& commit = event->commitString();
   if (!commit.isEmpty() && (!IsCp1252Text(commit) || StoredLength(commit) > Room())) {
-    if (!IsCp1252Text(commit)) WarningBeep();
+    if (!IsCp1252Text(commit))
+      WarningBeep();
+    else
+      Full->Refused();
     event->setCommitString(QString());
   }
   QPlainTextEdit::inputMethodEvent(event);
@@ -165,8 +217,10 @@ void TFieldMemo::insertFromMimeData(const QMimeData* source) {
     WarningBeep();
     return;
   }
-  textCursor().insertText(FittingHead(text, Room()));
+  const QString head = FittingHead(text, Room());
+  textCursor().insertText(head);
   ensureCursorVisible();
+  if (head.size() < text.size()) Full->Refused();
 }
 
 void CheckRadio(std::span<QRadioButton* const> buttons, int index) {

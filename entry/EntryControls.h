@@ -43,8 +43,28 @@ class TCp1252Validator : public QValidator {
 // True when every character of the text can be stored in the record.
 bool IsCp1252Text(const QString& text);
 
-// A one-line edit box for a record field of `limit` bytes of text.
+// A one-line edit box for a record field of `limit` bytes of text. A full
+// box that refuses a character beeps and says in the status bar how many the
+// field holds.
 QLineEdit* MakeFieldEdit(QWidget* parent, const char* name, int limit);
+
+// What a full box does when it refuses text: beep once per attempt (a key
+// held down is one attempt, however often it repeats) and say in the status
+// bar how many characters its field holds.
+class TFullBoxNotice : public QObject {
+ public:
+  TFullBoxNotice(QWidget* box, int limit);
+  void Refused();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* Box;
+  int Limit;
+  bool KeyHeld = false;
+  bool HeldKeyRefused = false;
+};
 
 // The bytes of text a field of the record holds: its width less the zero that ends it.
 template <std::size_t N>
@@ -109,6 +129,7 @@ class TFieldMemo : public QPlainTextEdit {
   QString RawText() const;
   int Limit;
   QString ShownText;
+  TFullBoxNotice* Full;
 };
 
 // Checks button `index` of a radio group and clears the others; an index

@@ -1,5 +1,7 @@
 #include "shell/WinMain.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -27,6 +29,7 @@
 #include "entry/Page1.h"
 #include "entry/QEntry1.h"
 #include "graphs/GrphData.h"
+#include "platform/Announce.h"
 #include "platform/Beep.h"
 #include "platform/Dialogs.h"
 #include "platform/Guard.h"
@@ -67,6 +70,18 @@ class TToolBarPanel : public QWidget {
     }
   }
 };
+
+// A gap between the tool bar's groups of buttons: nothing to press, and a
+// separator to assistive technology, not a button without a name.
+class TToolBarGap : public QWidget {
+ public:
+  using QWidget::QWidget;
+};
+
+QAccessibleInterface* ToolBarGapFactory(const QString&, QObject* object) {
+  auto* gap = dynamic_cast<TToolBarGap*>(object);
+  return gap ? new QAccessibleWidget(gap, QAccessible::Separator) : nullptr;
+}
 
 // Upper-cases the letters a to z only, as the caption always has.
 QString AsciiUpper(const QString& text) {
@@ -133,7 +148,7 @@ void TfmWinMain::CreateToolBar() {
           &QToolButton::clicked, this, [this] { Guarded([this] { LoadFile(); }); });
   connect(AddToolButton("SaveFileSpeedButton", 50, "Save the current file", ToolIcon(TToolPicture::SaveFile)),
           &QToolButton::clicked, this, [this] { Guarded([this] { SaveFile(false); }); });
-  AddToolButton("SpeedButton1", 75, {}, {})->setEnabled(false);
+  AddToolBarGap("SpeedButton1", 75);
   ClientInfoButton =
       AddToolButton("ClientInfoButton", 100, "Client demographic data", ToolIcon(TToolPicture::ClientInfo));
   DataEntryButton =
@@ -141,9 +156,7 @@ void TfmWinMain::CreateToolBar() {
   ClientEditButton =
       AddToolButton("ClientEditButton", 150, "Allow patient to edit data", ToolIcon(TToolPicture::ClientEdit));
   GraphDataButton = AddToolButton("GraphDataButton", 175, "View graphs of data", ToolIcon(TToolPicture::GraphData));
-  QToolButton* gap = AddToolButton("SpeedButton4", 200, {}, {});
-  gap->setEnabled(false);
-  gap->hide();
+  AddToolBarGap("SpeedButton4", 200)->hide();
   connect(AddToolButton("PrintReportButton", 225, "Print a report of the subscale scores",
                         ToolIcon(TToolPicture::PrintReport)),
           &QToolButton::clicked, this, [this] { Guarded([this] { PrintReportButtonClick(); }); });
@@ -171,12 +184,10 @@ void TfmWinMain::NameToolButtons() {
       {"NewFileSpeedButton", "New patient"},
       {"LoadFileSpeedButton", "Load patient file"},
       {"SaveFileSpeedButton", "Save patient file"},
-      {"SpeedButton1", "Separator"},
       {"ClientInfoButton", "Demographics page"},
       {"DataEntryButton", "Data entry page"},
       {"ClientEditButton", "Patient questionnaire page"},
       {"GraphDataButton", "Graph page"},
-      {"SpeedButton4", "Separator"},
       {"PrintReportButton", "Print report"},
   };
   for (const auto& [object, name] : names)
@@ -195,6 +206,16 @@ QToolButton* TfmWinMain::AddToolButton(const char* name, int x, const QString& h
   button->setIcon(icon);
   button->setFocusPolicy(Qt::NoFocus);
   return button;
+}
+
+QWidget* TfmWinMain::AddToolBarGap(const char* name, int x) {
+  static bool factoryInstalled = false;
+  if (!factoryInstalled) QAccessible::installFactory(ToolBarGapFactory);
+  factoryInstalled = true;
+  auto* gap = new TToolBarGap(ToolBar1);
+  gap->setObjectName(name);
+  gap->setGeometry(x, (ToolBarHeight - ToolButtonHeight) / 2, ToolButtonWidth, ToolButtonHeight);
+  return gap;
 }
 
 void TfmWinMain::CreateMenu() {
@@ -219,8 +240,9 @@ void TfmWinMain::CreateMenu() {
   add(File1, "PrintPreview1", "Print Pre&view...", [](TfmWinMain* w) { w->PrintPreview1Click(); });
   File1->addSeparator()->setObjectName("N1");
   add(File1, "Exit1", "E&xit", [](TfmWinMain* w) { w->close(); })->setShortcut(QKeySequence("Alt+X"));
-  // The four pages of the tool bar's grouped buttons, for the keyboard.
-  View1 = menuBar()->addMenu("&View");
+  // The four pages of the tool bar's grouped buttons, for the keyboard. Alt+V
+  // is the graph page's View Items button, so the menu takes Alt+W.
+  View1 = menuBar()->addMenu("Vie&w");
   View1->setObjectName("View1");
   add(View1, "ViewClientInfo1", "&Demographics", [](TfmWinMain* w) {
     w->ClientInfoButtonClick();
@@ -345,7 +367,7 @@ void TfmWinMain::FormShow() {
   NewClientRecord();
   setWindowTitle(BaseTitle);
   Modified = 0;
-  StatusPanels[0]->clear();
+  ShowStatus({});
   StatusPanels[1]->clear();
   ShowPage(fmClientInfo);
   ClientInfoButton->setChecked(true);
@@ -381,6 +403,8 @@ void TfmWinMain::SwitchToPage(TPageForm* page, QToolButton* button) {
   }
   for (TPageForm* other : Pages())
     if (other != page && other->Showing()) HidePage(other);
+  // A page's message is about that page.
+  if (!StatusPanels[0]->text().isEmpty()) ShowStatus({});
   ShowPage(page);
   button->setChecked(true);
 }
@@ -451,6 +475,10 @@ bool TfmWinMain::event(QEvent* event) {
     ShowModified();
     return true;
   }
+  if (event->type() == WM_STATUSMESSAGE) {
+    ShowStatus(static_cast<TStatusMessageEvent*>(event)->Text);
+    return true;
+  }
   bool handled = QMainWindow::event(event);
   // The window manager reports its frame after the first show, with a move or
   // a resize of the window; the window is then held to the work area again.
@@ -505,15 +533,24 @@ void TfmWinMain::SetShellLocked(bool locked) {
     menu->menuAction()->setEnabled(!locked);
     for (QAction* action : menu->actions()) action->setEnabled(!locked);
   }
-  // The clinician sees that the lock is on, and how to lift it.
-  const QString keys = QKeySequence(Qt::CTRL | LockKey).toString(QKeySequence::NativeText) + " or " +
-                       QKeySequence(Qt::ALT | LockKey).toString(QKeySequence::NativeText);
-  StatusPanels[0]->setText(locked ? " Locked: " + keys + " unlocks" : QString());
+  // The screen is turned to the patient: it says that the lock is on, never
+  // how to lift it (the key is in the menu, the help and the manual).
+  ShowStatus(locked ? "Locked for the patient" : QString(), locked ? QString() : "Unlocked");
   qCInfo(lcWindow) << (locked ? "keyboard lock on" : "keyboard lock off");
 }
 
 // The lock keeps the patient on the questionnaire: the title bar's minimise
 // button, or the window manager's key for it, is refused as the close is.
+// A screen reader hears the panel's new text, or `spoken` where the panel
+// shows none (an unlocked window has nothing to show, but the change is heard).
+void TfmWinMain::ShowStatus(const QString& text, const QString& spoken) {
+  QLabel* panel = StatusPanels[0];
+  panel->setText(text.isEmpty() ? QString() : " " + text);
+  panel->setAccessibleName(spoken.isEmpty() ? text : spoken);
+  QAccessibleEvent changed(panel, QAccessible::NameChanged);
+  Announce(changed);
+}
+
 void TfmWinMain::RefuseMinimiseWhileLocked() {
   if (!ShellLocked || !(windowState() & Qt::WindowMinimized)) return;
   // The platform may report the state it was asked for once more after the

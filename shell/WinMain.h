@@ -108,6 +108,7 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   void CreateMenu();
   void CreateStatusBar();
   QToolButton* AddToolButton(const char* name, int x, const QString& hint, const QIcon& icon);
+  QWidget* AddToolBarGap(const char* name, int x);
   void HoldToWorkArea();
   void FollowWorkArea();
   void TakeCompositorWorkArea();
@@ -121,6 +122,7 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   void HideOtherPages();
   void ShowFirstPage();
   void SetShellLocked(bool locked);
+  void ShowStatus(const QString& text, const QString& spoken = {});
   void RefuseMinimiseWhileLocked();
   void BringForward();
   void OpenHandedOverFile(const QByteArray& filePath);

@@ -125,6 +125,20 @@ TEST_F(ClientInfoTest, EditBoxesTakeNoMoreThanTheirFieldHolds) {
   EXPECT_EQ(ReadTextField(ClientRecord.ID), std::string(10, 'x'));
 }
 
+TEST_F(ClientInfoTest, AFullBoxBeepsOncePerRefusalAndSaysWhatItsFieldHolds) {
+  Show(Page);
+  ExpectFullBoxNotice(Edit("EditLastName"), 17, "Last Name holds at most 17 characters.");
+  ExpectFullBoxNotice(Edit("EditID"), 10, "ID# holds at most 10 characters.");
+  ExpectFullBoxNotice(Edit("EditClinician"), 24, "Clinician holds at most 24 characters.");
+  ExpectFullBoxNotice(Memo(), 254, "Comments holds at most 254 characters.");
+  // A character the record cannot store is refused with its own beep, and no message.
+  QLineEdit* mi = Edit("EditMI");
+  const int beeps = WarningBeepCount();
+  TypeText(mi, QString::fromUtf8("\u0141"));
+  EXPECT_EQ(WarningBeepCount(), beeps + 1);
+  EXPECT_TRUE(Notifications.StatusMessages.isEmpty());
+}
+
 TEST_F(ClientInfoTest, OnlyWindows1252CharactersCanBeTyped) {
   Show(Page);
   QLineEdit* name = Edit("EditLastName");

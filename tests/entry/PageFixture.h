@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QRect>
+#include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <initializer_list>
 
@@ -16,16 +20,20 @@
 #include "core/ClientRecord.h"
 #include "core/Clock.h"
 #include "core/Scoring.h"
+#include "platform/Beep.h"
 #include "platform/WorkArea.h"
 #include "tests/support/ScriptedDialogs.h"
 
 namespace vorn::test {
 
+// What the main window would receive from a page: modified notices and status messages.
 class NotificationCounter : public QObject {
  public:
   int Count = 0;
+  QStringList StatusMessages;
   bool event(QEvent* e) override {
     if (e->type() == WM_RECORDMODIFIED) ++Count;
+    if (e->type() == WM_STATUSMESSAGE) StatusMessages << static_cast<TStatusMessageEvent*>(e)->Text;
     return QObject::event(e);
   }
 };
@@ -69,6 +77,48 @@ class PageTest : public ::testing::Test {
       QCoreApplication::sendEvent(widget, &press);
       QCoreApplication::sendEvent(widget, &release);
     }
+  }
+
+  // Presses (or, held down, repeats) a key that types `c`; no release.
+  static void PressKey(QWidget* widget, QChar c, bool repeat = false) {
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QString(c), repeat);
+    QCoreApplication::sendEvent(widget, &press);
+  }
+  static void ReleaseKey(QWidget* widget, QChar c) {
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(widget, &release);
+  }
+
+  // An empty box of `limit` characters (a QLineEdit or the comment memo) fills
+  // up in silence; then each refused attempt (a key, however long it is held,
+  // or a paste that is cut) beeps once and puts `message` in the status bar.
+  void ExpectFullBoxNotice(QWidget* box, int limit, const QString& message) {
+    SCOPED_TRACE(message.toStdString());
+    const int beeps = WarningBeepCount();
+    TypeText(box, QString(limit, QChar('x')));
+    EXPECT_EQ(WarningBeepCount(), beeps);
+    EXPECT_TRUE(Notifications.StatusMessages.isEmpty());
+
+    PressKey(box, 'y');
+    EXPECT_EQ(WarningBeepCount(), beeps + 1);
+    EXPECT_EQ(Notifications.StatusMessages, QStringList{message});
+    for (int k = 0; k < 3; ++k) PressKey(box, 'y', true);
+    EXPECT_EQ(WarningBeepCount(), beeps + 1);
+    ReleaseKey(box, 'y');
+    PressKey(box, 'y');
+    ReleaseKey(box, 'y');
+    EXPECT_EQ(WarningBeepCount(), beeps + 2);
+
+    QTest::keyClick(box, Qt::Key_Backspace);
+    TypeText(box, "z");  // the room one character leaves
+    EXPECT_EQ(WarningBeepCount(), beeps + 2);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QGuiApplication::clipboard()->setText("abc");
+    QMetaObject::invokeMethod(box, "paste");
+    EXPECT_EQ(WarningBeepCount(), beeps + 3);
+    EXPECT_EQ(Notifications.StatusMessages.size(), 3);
+    Notifications.StatusMessages.clear();
   }
 
   int PostedNotifications() {

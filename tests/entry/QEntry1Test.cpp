@@ -192,6 +192,13 @@ TEST_F(BatchEntryTest, NameLabelJoinsTheNames) {
   EXPECT_EQ(label->textFormat(), Qt::PlainText);
 }
 
+// The description boxes share the demographics page's boxes, and their notice.
+TEST_F(BatchEntryTest, AFullDescriptionBoxBeepsAndSaysWhatItsFieldHolds) {
+  Show(Page);
+  ExpectFullBoxNotice(Edit("EditLeftEarSerial"), 15, "Serial # holds at most 15 characters.");
+  ExpectFullBoxNotice(Edit("EditOther"), 14, "Other feature holds at most 14 characters.");
+}
+
 TEST_F(BatchEntryTest, DescriptionBoxesTakeNoMoreThanTheirFieldHolds) {
   const std::pair<const char*, int> limits[] = {
       {"EditRightEarMake", 17},    {"EditRightEarModel", 17},  {"EditRightEarSerial", 15},

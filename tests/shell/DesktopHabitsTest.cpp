@@ -4,9 +4,11 @@
 // file to the running window.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,7 +16,9 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "app/AppState.h"
 #include "core/ClientRecord.h"
@@ -23,6 +27,7 @@
 #include "entry/Page1.h"
 #include "entry/QEntry1.h"
 #include "graphs/GrphData.h"
+#include "platform/Announce.h"
 #include "platform/Beep.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
@@ -65,8 +70,8 @@ TEST_F(ShellTest, TheViewMenuAndItsShortcutsReachEveryPageAndLockWithTheMenus) {
   QTest::keySequence(fmWinMain, QKeySequence("Ctrl+3"));
   Lock();
   ASSERT_TRUE(fmWinMain->ShellLocked);
-  // The clinician sees the lock, and the keys that lift it.
-  EXPECT_EQ(StatusPanel(0), " Locked: Ctrl+L or Alt+L unlocks");
+  // The screen is the patient's: it shows the lock, not the keys that lift it.
+  EXPECT_EQ(StatusPanel(0), " Locked for the patient");
   const std::size_t asked = Script->Asked.size();
   for (const char* keys : {"Ctrl+1", "Ctrl+2", "Ctrl+4", "Ctrl+Shift+S", "Ctrl+P"})
     QTest::keySequence(fmWinMain, QKeySequence(keys));
@@ -77,6 +82,71 @@ TEST_F(ShellTest, TheViewMenuAndItsShortcutsReachEveryPageAndLockWithTheMenus) {
   EXPECT_EQ(StatusPanel(0), "");
   QTest::keySequence(fmWinMain, QKeySequence("Ctrl+4"));
   EXPECT_TRUE(fmGraphData->Showing());
+}
+
+// The lock and its lifting are heard, not only seen.
+TEST_F(ShellTest, AScreenReaderHearsTheLockComeAndGo) {
+  Start();
+  std::vector<QString> spoken;  // what a screen reader is told of the status bar's first panel
+  ObserveAnnouncementsForTesting([&](QAccessibleEvent& event) {
+    if (event.type() != QAccessible::NameChanged || !event.object()) return;
+    if (event.object()->objectName() == "StatusPanel0")
+      spoken.push_back(event.accessibleInterface()->text(QAccessible::Name));
+  });
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+3"));
+  Lock();
+  EXPECT_EQ(spoken, std::vector<QString>{"Locked for the patient"});
+  spoken.clear();
+  Lock();
+  ObserveAnnouncementsForTesting({});
+  EXPECT_EQ(spoken, std::vector<QString>{"Unlocked"});
+}
+
+// The Alt+letter of every command and control showing on a page, the menus' included.
+std::vector<QKeySequence> Mnemonics() {
+  std::vector<QKeySequence> keys;
+  for (QAction* menu : fmWinMain->menuBar()->actions()) keys.push_back(QKeySequence::mnemonic(menu->text()));
+  for (QAbstractButton* button : fmWinMain->findChildren<QAbstractButton*>())
+    if (button->isVisibleTo(fmWinMain)) keys.push_back(QKeySequence::mnemonic(button->text()));
+  std::erase(keys, QKeySequence());
+  return keys;
+}
+
+// Each Alt+letter does one thing wherever it is pressed: on the graph page
+// Alt+V is View Items, and the View menu has a letter of its own.
+TEST_F(ShellTest, EveryAltLetterOfAPageReachesOneThing) {
+  Start(MakePatientFile("Scored.VRN", "Scored"));
+  for (const char* page : {"Ctrl+1", "Ctrl+2", "Ctrl+3", "Ctrl+4"}) {
+    QTest::keySequence(fmWinMain, QKeySequence(page));
+    std::vector<QKeySequence> keys = Mnemonics();
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end())
+        << page << ": " << std::adjacent_find(keys.begin(), keys.end())->toString().toStdString();
+  }
+  EXPECT_EQ(QKeySequence::mnemonic(fmWinMain->findChild<QMenu*>("View1")->title()), QKeySequence("Alt+W"));
+
+  QTest::keyClick(fmGraphData, Qt::Key_V, Qt::AltModifier);
+  QDeadlineTimer deadline(5000);  // the button's animated click lands a moment later
+  while (fmGraphData->ViewItemsButton->text() == "&View Items" && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(fmGraphData->ViewItemsButton->text(), "&View Scores");
+}
+
+// A page's word on a full box shows in the window's status bar, and is heard,
+// until another page shows.
+TEST_F(ShellTest, AFullBoxIsSaidInTheStatusBarUntilThePageChanges) {
+  Start();
+  QStringList spoken;
+  ObserveAnnouncementsForTesting([&](QAccessibleEvent& event) {
+    if (event.type() == QAccessible::NameChanged && event.object()->objectName() == "StatusPanel0")
+      spoken << event.accessibleInterface()->text(QAccessible::Name);
+  });
+  QTest::keyClicks(fmClientInfo->findChild<QLineEdit*>("EditLastName"), QString(18, QChar('x')));
+  EXPECT_EQ(StatusPanel(0), " Last Name holds at most 17 characters.");
+  EXPECT_EQ(spoken, QStringList{"Last Name holds at most 17 characters."});
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+2"));
+  ObserveAnnouncementsForTesting({});
+  EXPECT_EQ(StatusPanel(0), "");
 }
 
 // While locked, the window cannot be minimised: it comes straight back.
@@ -162,6 +232,29 @@ TEST_F(ShellTest, EveryFocusableControlOfEveryPageHasANameAScreenReaderCanSpeak)
   const auto labels = Accessible(fmClientInfo->findChild<QWidget*>("EditLastName"))->relations(QAccessible::Label);
   ASSERT_EQ(labels.size(), 1);
   EXPECT_EQ(labels[0].first->text(QAccessible::Name), "Last Name:");
+}
+
+// The tool bar offers a reader its eight commands, each with its name, and the gap between the file commands and the
+// pages as a separator.
+TEST_F(ShellTest, TheToolBarOffersOnlyItsCommandsAsButtons) {
+  Start();
+  QAccessibleInterface* toolBar = Accessible(fmWinMain->findChild<QWidget*>("ToolBar1"));
+  ASSERT_NE(toolBar, nullptr);
+  QStringList buttons;
+  int separators = 0;
+  for (int i = 0; i < toolBar->childCount(); ++i) {
+    QAccessibleInterface* child = toolBar->child(i);
+    if (child->state().invisible) continue;
+    if (child->role() == QAccessible::Separator) {
+      ++separators;
+      continue;
+    }
+    buttons << child->text(QAccessible::Name);
+    EXPECT_FALSE(child->state().disabled) << buttons.back().toStdString();
+  }
+  EXPECT_EQ(buttons, QStringList({"New patient", "Load patient file", "Save patient file", "Demographics page",
+                                  "Data entry page", "Patient questionnaire page", "Graph page", "Print report"}));
+  EXPECT_EQ(separators, 1);
 }
 
 TEST_F(ShellTest, TheGraphPageOffersItsScoresAsATableAndDescribesItsCharts) {
