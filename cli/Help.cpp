@@ -10,7 +10,7 @@ const char* const GeneralUsage =
     "       vorn-cli dump [--] FILE\n"
     "       vorn-cli undump JSON -o FILE\n"
     "       vorn-cli report FILE [--compare FILE]... -o OUT.pdf [--copies N]\n"
-    "                [--page-size a4|letter] [--landscape]\n"
+    "                [--page-size a4|letter] [--landscape] [--high-contrast]\n"
     "       vorn-cli sample FOLDER\n"
     "       vorn-cli help [COMMAND] | --help | --version\n"
     "\n"
@@ -139,7 +139,7 @@ constexpr const char* UndumpTail =
 
 constexpr const char* ReportHelp =
     "Usage: vorn-cli report FILE [--compare FILE]... -o OUT.pdf [--copies N]\n"
-    "                [--page-size a4|letter] [--landscape]\n"
+    "                [--page-size a4|letter] [--landscape] [--high-contrast]\n"
     "\n"
     "Writes the printed report of one patient file as a PDF, one page per copy,\n"
     "as the print button prints it. Needs no display.\n"

@@ -43,6 +43,10 @@ constexpr CliOption ReportOptionTable[] = {
      "locale)",
      ""},
     {"--landscape", "", "", "", "turn the page; the layout keeps its proportions", ""},
+    {"--high-contrast", "", "", "",
+     "the charts' high-contrast look, as the window's View menu\n"
+     "sets it",
+     ""},
 };
 
 constexpr CliOption CommonOptionTable[] = {

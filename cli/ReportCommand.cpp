@@ -139,6 +139,7 @@ int RunReport(const ReportOptions& options, std::FILE* err) {
     printer.setPageSize(ReportPageSize(options.PageSize));
     printer.setPageOrientation(options.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(options.Copies);
+    HighContrastCharts = options.HighContrast;
     TfmPrintReport report;
     report.PrintReportCopies(printer, FileNamePart(QFile::decodeName(options.File.c_str())).toStdString());
   } catch (const EFileError& error) {

@@ -17,6 +17,7 @@ struct ReportOptions {
   int Copies = 1;
   std::optional<std::string> PageSize;  // "A4" or "Letter"; the system's locale decides without it
   bool Landscape = false;
+  bool HighContrast = false;  // the charts' high-contrast look
   // The moment the report is made at, from SOURCE_DATE_EPOCH: the printed
   // date and the PDF's own dates, so that the same inputs give the same bytes.
   std::optional<std::int64_t> Now;

@@ -96,6 +96,7 @@ int Report(int argc, char** argv) {
   if (const std::optional<std::string> copies = args.Value("--copies")) options.Copies = Copies(*copies);
   if (const std::optional<std::string> size = args.Value("--page-size")) options.PageSize = PageSizeName(*size);
   options.Landscape = args.Has("--landscape");
+  options.HighContrast = args.Has("--high-contrast");
   if (args.Operands().size() != 1) throw CliUsageError{"report takes exactly one patient file"};
   if (options.Output.empty()) throw CliUsageError{"report needs -o OUT.pdf"};
   options.File = args.Operands()[0];

@@ -256,6 +256,13 @@ void TfmWinMain::CreateMenu() {
   add(View1, "ViewGraphData1", "&Graphs", [](TfmWinMain* w) {
     w->GraphDataButtonClick();
   })->setShortcut(QKeySequence("Ctrl+4"));
+  View1->addSeparator();
+  // The charts' look for the eyes that need it, on screen and on paper.
+  HighContrastCharts1 = add(View1, "HighContrastCharts1", "&High-contrast charts", [](TfmWinMain* w) {
+    HighContrastCharts = w->HighContrastCharts1->isChecked();
+    fmGraphData->GraphPaintBox->update();
+  });
+  HighContrastCharts1->setCheckable(true);
   Help1 = menuBar()->addMenu("&Help");
   Help1->setObjectName("Help1");
   add(Help1, "About1", "&About", [](TfmWinMain* w) { w->About1Click(); });
@@ -660,7 +667,10 @@ void TfmWinMain::EndOnSignal() {
 // A settings file that cannot be written is reported, and the program still ends.
 void TfmWinMain::FormClose() {
   if (!SettingsRead) return;  // never write back a file that was not read whole
-  Guarded([] { WriteDataPathSetting(DataPath); });
+  Guarded([] {
+    WriteDataPathSetting(DataPath);
+    WriteHighContrastSetting(HighContrastCharts);
+  });
 }
 
 // A settings file that cannot be read is reported once; start-up then goes on
@@ -669,6 +679,8 @@ void TfmWinMain::ReadSettingsOrReport() {
   SettingsRead = false;
   try {
     DataPath = ReadDataPathSetting();
+    HighContrastCharts = ReadHighContrastSetting();
+    HighContrastCharts1->setChecked(HighContrastCharts);
     SettingsRead = true;
   } catch (const std::exception& error) {
     DataPath = StartupPath;

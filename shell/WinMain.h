@@ -137,6 +137,7 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   QToolButton* GraphDataButton = nullptr;
   QMenu* File1 = nullptr;
   QMenu* View1 = nullptr;
+  QAction* HighContrastCharts1 = nullptr;
   QMenu* Help1 = nullptr;
 
   bool Shown = false;

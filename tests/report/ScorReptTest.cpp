@@ -30,10 +30,12 @@
 #include <regex>
 #include <stdexcept>
 
+#include "app/AppState.h"
 #include "core/Clock.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
+#include "graphs/ChartCommon.h"
 #include "graphs/Comparisons.h"
 #include "platform/Dialogs.h"
 #include "platform/QtCanvas.h"
@@ -332,6 +334,23 @@ TEST_F(ReportTest, AllFeaturesAreListedWholeOnLinesInsideTheirRectangle) {
   // rectangle's 198 dots (76 and 67 each); at 6 points they are 57 each.
   EXPECT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].Font.Size, 6);
+}
+
+// The View menu's high-contrast look holds on paper as on the screen.
+TEST_F(ReportTest, HighContrastChartsPrintAsTheyShow) {
+  std::memcpy(ClientRecord.Responses, "DDD DDDDDDDDDDD", ItemCount);
+  HighContrastCharts = true;
+  Report.PrintPage(Paper(), FileName);
+  HighContrastCharts = false;
+  int current = 0, hollow = 0;
+  for (const TDrawnPrimitive& symbol : Canvas.OfKind(Kind::Polygon)) {
+    if (symbol.Pen.Color != HighContrastCurrentSeries.Color) continue;
+    ++current;
+    if (symbol.Brush.Color == clWhite) ++hollow;
+  }
+  EXPECT_GT(current, 15);  // on the score chart, in the table and on every item row
+  EXPECT_EQ(hollow, 3);    // the global score, PI and item 4
+  EXPECT_NE(Canvas.FindText("Hollow symbols and * mark missing data."), nullptr);
 }
 
 // Where each block begins among everything drawn on the page.

@@ -9,10 +9,12 @@
 #include <QAccessibleInterface>
 #include <QAction>
 #include <QDeadlineTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTest>
@@ -29,6 +31,7 @@
 #include "graphs/GrphData.h"
 #include "platform/Announce.h"
 #include "platform/Beep.h"
+#include "shell/Forms.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -52,7 +55,8 @@ TEST_F(ShellTest, TheViewMenuAndItsShortcutsReachEveryPageAndLockWithTheMenus) {
   }
   auto* view = fmWinMain->findChild<QMenu*>("View1");
   ASSERT_NE(view, nullptr);
-  EXPECT_EQ(view->actions().size(), 4);
+  // The four pages, a separator and the high-contrast setting.
+  EXPECT_EQ(view->actions().size(), 6);
 
   // Print sits in the File menu; Ctrl+Shift+S is Save As, even for a file that has a name.
   const QString path = MakePatientFile("Named.VRN", "Named");
@@ -282,6 +286,43 @@ TEST_F(ShellTest, TheGraphPageOffersItsScoresAsATableAndDescribesItsCharts) {
   fmGraphData->ViewItemsButton->click();
   EXPECT_EQ(chart->text(QAccessible::Name), "Item chart");
   EXPECT_TRUE(chart->text(QAccessible::Description).startsWith("Item chart:"));
+}
+
+// The high-contrast look is a setting of the View menu, drawn at once and kept
+// in a section of the settings file of its own for the next start.
+TEST_F(ShellTest, HighContrastChartsAreAViewSettingKeptForTheNextStart) {
+  Start(MakePatientFile("Contrast.VRN", "Contrast"));
+  auto* setting = fmWinMain->findChild<QAction*>("HighContrastCharts1");
+  ASSERT_NE(setting, nullptr);
+  ASSERT_TRUE(setting->isCheckable());
+  EXPECT_FALSE(setting->isChecked());
+  const auto drawsIn = [](QRgb colour) {
+    QImage image(1000, 700, QImage::Format_RGB32);
+    QPainter painter(&image);
+    TCanvasState state;
+    fmGraphData->PaintView(painter, image.width(), image.height(), state);
+    painter.end();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if ((image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF)) return true;
+    return false;
+  };
+  const QRgb highContrastBlue = qRgb(0x44, 0x11, 0xFF);
+  EXPECT_FALSE(drawsIn(highContrastBlue));
+  setting->trigger();
+  EXPECT_TRUE(HighContrastCharts);
+  EXPECT_TRUE(drawsIn(highContrastBlue));
+
+  fmWinMain->close();
+  const std::string settings = test::ReadBytes(Path("VORN2.INI").toStdString());
+  EXPECT_NE(settings.find("[Information]"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("[View]"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("HighContrastCharts=1"), std::string::npos) << settings;
+  DestroyForms();
+  ClearProgramState();
+  Start();
+  EXPECT_TRUE(fmWinMain->findChild<QAction*>("HighContrastCharts1")->isChecked());
+  EXPECT_TRUE(HighContrastCharts);
 }
 
 }  // namespace

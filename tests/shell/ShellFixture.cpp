@@ -28,6 +28,7 @@ void ShellTest::ClearProgramState() {
   CurrentFileName.clear();
   DataPath.clear();
   StartupPath.clear();
+  HighContrastCharts = false;
   CommandLineArgument.clear();
   CommandLineArgumentBytes.clear();
 }
