@@ -4,11 +4,13 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "app/AppState.h"
 #include "core/AtomicFile.h"
 #include "core/FileError.h"
 #include "core/Scoring.h"
+#include "core/TextFields.h"
 
 namespace vorn {
 namespace {
@@ -258,9 +260,22 @@ bool TCurrentFile::RefuseLinkSinceOpened() {
   return true;
 }
 
+QString ProposedFileBase(const QString& currentFileName, const TClientRecord& record) {
+  if (!currentFileName.isEmpty()) return QFileInfo(currentFileName).completeBaseName();
+  // A new patient's file is named after them, as the clinic names its files;
+  // what a file name cannot hold is left out.
+  QString name = QString::fromStdString(ReadTextFieldUtf8(record.LastName)).trimmed();
+  static const QRegularExpression unsafe(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1F]"));
+  name.remove(unsafe);
+  name = name.trimmed();
+  while (name.startsWith(QLatin1Char('.'))) name.remove(0, 1);
+  return name.isEmpty() ? QStringLiteral("Untitled") : name;
+}
+
 std::optional<QString> TCurrentFile::AskSaveAsPath() {
   FileDialogRequest request = PatientFileDialog("Save this file as...");
-  request.FileName = CurrentFileName;
+  request.FileName =
+      CurrentFileName.isEmpty() ? ProposedFileBase({}, Window.SnapshotRecord()) + ".VRN" : CurrentFileName;
   // The Windows dialog starts in the folder it last used; Qt's would start in
   // the working folder, so it is given the data folder, the last one used.
   request.InitialFolder = DataPath;

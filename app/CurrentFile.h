@@ -22,6 +22,10 @@
 namespace vorn {
 
 // What the keeper needs of the main window.
+// The name a file of the record is proposed under, without its extension:
+// the current file's, else the patient's last name, else "Untitled".
+QString ProposedFileBase(const QString& currentFileName, const TClientRecord& record);
+
 class TFileWindow {
  public:
   virtual ~TFileWindow() = default;

@@ -137,6 +137,8 @@ void TfmGraphData::DropComparisons() {
 void TfmGraphData::ImportButtonClick() {
   FileDialogRequest request;
   request.Title = "Import a file";
+  // Patient files first; a file of another name may still be one.
+  request.Filter = QStringLiteral("Patient files (*.VRN *.vrn);;All Files (*)");
   request.InitialFolder = DataPath;
   const std::optional<QString> chosen = TheDialogs().OpenFile(request);
   if (!chosen) return;

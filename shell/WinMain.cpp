@@ -693,7 +693,8 @@ void TfmWinMain::ReadSettingsOrReport() {
 
 void TfmWinMain::PrintReportButtonClick() {
   QPrinter printer(QPrinter::HighResolution);
-  if (!ChoosePrinter(printer, SuggestedPdfPath(CurrentFileName, DataPath))) return;
+  if (!ChoosePrinter(printer, SuggestedPdfPath(ProposedFileBase(CurrentFileName, SnapshotRecord()) + ".VRN", DataPath)))
+    return;
   StoreVisiblePage();
   // One print job per copy on a printer; a PDF file holds the copies as its pages.
   fmPrintReport->PrintReportCopies(printer, CurrentFileName.toStdString());

@@ -112,13 +112,14 @@ TEST_F(GraphPageTest, ShowingScoresTheRecordAndSizesThePageToTheWorkArea) {
   EXPECT_EQ(Page->findChild<QPushButton*>("ViewItemsButton")->geometry(), QRect(8, 355, 100, 35));
 }
 
-TEST_F(GraphPageTest, ImportAsksForAnyFileFromTheDataFolderAndRotatesTheSlots) {
+TEST_F(GraphPageTest, ImportAsksForAPatientFileFromTheDataFolderAndRotatesTheSlots) {
   const QString first = WriteFile("ONE.VRN", Answered("AAAAAAAAAAAAAAA"));
   Import(first);
   ASSERT_EQ(Dialogs->Asked.size(), 1u);
   EXPECT_EQ(Dialogs->Asked[0].Request.Title, "Import a file");
   EXPECT_EQ(Dialogs->Asked[0].Request.InitialFolder, DataPath);
-  EXPECT_TRUE(Dialogs->Asked[0].Request.Filter.isEmpty());
+  // Patient files first; any other file may still be taken.
+  EXPECT_EQ(Dialogs->Asked[0].Request.Filter, "Patient files (*.VRN *.vrn);;All Files (*)");
   EXPECT_TRUE(Dialogs->Asked[0].Request.FileName.isEmpty());
   EXPECT_EQ(ComparisonStore.Slots[0].FileName, "ONE");
 

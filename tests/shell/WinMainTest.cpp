@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
+#include <QPushButton>
 #include <QProcess>
 #include <QScreen>
 #include <QSignalSpy>
@@ -139,6 +141,29 @@ TEST_F(ShellTest, ModifiedNoticeIsPostedOncePerChange) {
   fmWinMain->removeEventFilter(&counter);
 }
 
+// A new patient's file is proposed under their last name, for Save As as for
+// Print to File, with what a file name cannot hold left out; Import offers
+// patient files first.
+TEST_F(ShellTest, ANewPatientsFilesAreProposedUnderTheirNameAndImportOffersPatientFiles) {
+  Start();
+  auto* lastName = fmClientInfo->findChild<QLineEdit*>("EditLastName");
+  QTest::keyClicks(lastName, " O'Brien/Smith ");
+  Script->FileAnswers.push_back(std::nullopt);
+  fmWinMain->SaveFile(true);
+  Script->PrintAnswers.push_back([](QPrinter&) { return false; });
+  fmWinMain->findChild<QAction*>("Print1")->trigger();
+  ASSERT_EQ(Script->Asked.size(), 2u);
+  EXPECT_EQ(Script->Asked[0].Request.FileName, "O'BrienSmith.VRN");
+  EXPECT_EQ(QFileInfo(Script->Asked[1].Request.FileName).fileName(), "O'BrienSmith.pdf");
+
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+4"));
+  Script->FileAnswers.push_back(std::nullopt);
+  fmGraphData->ImportButton->click();
+  ASSERT_EQ(Script->Asked.size(), 3u);
+  EXPECT_TRUE(Script->Asked[2].Request.Filter.startsWith("Patient files (*.VRN *.vrn);;"))
+      << Script->Asked[2].Request.Filter.toStdString();
+}
+
 TEST_F(ShellTest, SaveDialogsAreSetUpForPatientFiles) {
   Start();
   Script->FileAnswers.push_back(std::nullopt);
@@ -147,7 +172,7 @@ TEST_F(ShellTest, SaveDialogsAreSetUpForPatientFiles) {
   const FileDialogRequest& request = Script->Asked[0].Request;
   EXPECT_EQ(Script->Asked[0].What, AskedDialog::Save);
   EXPECT_EQ(request.Title, "Save this file as...");
-  EXPECT_EQ(request.FileName, "");
+  EXPECT_EQ(request.FileName, "Untitled.VRN");  // a new record with no name yet
   EXPECT_EQ(request.InitialFolder, DataPath);
   EXPECT_TRUE(request.ConfirmOverwrite);
   EXPECT_EQ(request.DefaultSuffix, "VRN");
