@@ -38,6 +38,7 @@
 #include "shell/About.h"
 #include "shell/FileDrops.h"
 #include "shell/Forms.h"
+#include "shell/Keys.h"
 #include "shell/Settings.h"
 
 namespace vorn {
@@ -265,6 +266,7 @@ void TfmWinMain::CreateMenu() {
   HighContrastCharts1->setCheckable(true);
   Help1 = menuBar()->addMenu("&Help");
   Help1->setObjectName("Help1");
+  add(Help1, "Keys1", "&Keys", [](TfmWinMain* w) { ShowKeysWindow(w); });
   add(Help1, "About1", "&About", [](TfmWinMain* w) { w->About1Click(); });
 }
 

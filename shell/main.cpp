@@ -15,6 +15,7 @@
 #include "platform/SignalWatcher.h"
 #include "platform/SingleInstance.h"
 #include "shell/Forms.h"
+#include "shell/Keys.h"
 #include "shell/Splash.h"
 #include "shell/WinMain.h"
 
@@ -32,9 +33,7 @@ constexpr const char* Usage =
     "\n"
     "  -h, --help     show this help and end\n"
     "      --version  show the version and end\n"
-    "\n"
-    "Keys: Ctrl+1 to Ctrl+4 show the four pages; Ctrl+L or Alt+L on the patient's\n"
-    "page locks the menus and the tool bar, and the same keys unlock them.\n";
+    "\n";
 
 // --help and --version are answered before any display is opened, so they
 // work in a terminal without one.
@@ -42,6 +41,7 @@ bool AnswerInformationOption(int argc, char** argv) {
   if (argc != 2) return false;
   if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
     std::fputs(Usage, stdout);
+    std::fputs(vorn::KeysAsText().c_str(), stdout);
     return true;
   }
   if (std::strcmp(argv[1], "--version") == 0) {

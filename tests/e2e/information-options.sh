@@ -15,5 +15,9 @@ for option in --help -h; do
   help="$(run "$option")" || fail "$option ended with $?"
   grep -q '^Usage: vorn \[FILE.VRN\]$' <<<"$help" || fail "$option printed no usage: $help"
   grep -q -- '--version' <<<"$help" || fail "$option does not name --version"
+  # Every key, as Help > Keys lists them.
+  for key in 'Ctrl+Shift+S' 'A to G' 'Space' 'Alt+N, Alt+P' 'Ctrl+L or Alt+L' 'Ctrl+1 to Ctrl+4'; do
+    grep -qF -- "$key" <<<"$help" || fail "$option does not list $key"
+  done
 done
 echo "1 passed, 0 failed"

@@ -8,7 +8,9 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QAction>
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -32,6 +36,7 @@
 #include "platform/Announce.h"
 #include "platform/Beep.h"
 #include "shell/Forms.h"
+#include "shell/Keys.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -323,6 +328,31 @@ TEST_F(ShellTest, HighContrastChartsAreAViewSettingKeptForTheNextStart) {
   Start();
   EXPECT_TRUE(fmWinMain->findChild<QAction*>("HighContrastCharts1")->isChecked());
   EXPECT_TRUE(HighContrastCharts);
+}
+
+// Help > Keys: every key in a window of its own, as a table a screen reader reads.
+TEST_F(ShellTest, HelpKeysShowsEveryKeyInATable) {
+  Start();
+  int rows = -1;
+  QString name, firstHeader;
+  QTimer::singleShot(0, [&] {
+    auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), "Keys");
+    auto* table = window->findChild<QTableWidget*>("KeysTable");
+    ASSERT_NE(table, nullptr);
+    rows = table->rowCount();
+    name = QAccessible::queryAccessibleInterface(table)->text(QAccessible::Name);
+    firstHeader = table->horizontalHeaderItem(1)->text();
+    window->reject();
+  });
+  fmWinMain->findChild<QAction*>("Keys1")->trigger();
+  EXPECT_EQ(rows, static_cast<int>(Keys().size()));
+  EXPECT_EQ(name, "Every key of VORN");
+  EXPECT_EQ(firstHeader, "Keys");
+  // The terminal's help has the same keys.
+  const std::string text = KeysAsText();
+  for (const TKey& key : Keys()) EXPECT_NE(text.find(key.Keys), std::string::npos) << key.Keys;
 }
 
 }  // namespace
