@@ -194,6 +194,7 @@ bool TCurrentFile::ReadChosenFile(const QString& path) {
   Window.ShowRecord(RecordFromFileBytes(read.Bytes));
   const bool asRecord = read.Size == ClientRecordSize;
   SetCurrentFile(path, asRecord, std::move(read), std::move(mark));
+  if (asRecord) Window.RememberFile(path);
   qCInfo(lcWindow).noquote() << "opened:" << path;
   MarkClean();
   return true;
@@ -317,6 +318,7 @@ bool TCurrentFile::WriteRecord(const QString& path) {
     TOpenFileMark mark;
     mark.Hold(local);
     SetCurrentFile(path, true, WrittenDiskState(bytes), std::move(mark));
+    Window.RememberFile(path);
     qCInfo(lcWindow).noquote() << "saved:" << path;
     if (!warnings.empty()) ReportSaveWarnings(path, warnings);
     return true;
@@ -409,6 +411,7 @@ void TCurrentFile::Restore(TLeftRecoveryCopy& left, const TRecoveryCopy& copy) {
     mark.Hold(copy.FilePath);
   }
   SetCurrentFile(path, copy.ReadAsRecord, copy.OnDisk, std::move(mark));
+  if (!path.isEmpty() && copy.ReadAsRecord) Window.RememberFile(path);
   Modified = 1;  // the changes are still to be saved
   Window.ShowFileState();
   qCInfo(lcWindow) << "recovery restored";

@@ -39,6 +39,9 @@ class TFileWindow {
   virtual void ShowRecord(const TClientRecord& record) = 0;
   // The title and the " Modified" panel follow CurrentFileName and Modified.
   virtual void ShowFileState() = 0;
+  // A patient file was read, written or restored as the current one (for
+  // the list of recent files).
+  virtual void RememberFile(const QString& path) = 0;
 };
 
 class TCurrentFile : public QObject {

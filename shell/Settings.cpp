@@ -44,4 +44,28 @@ void WriteHighContrastSetting(bool on) {
   settings.Save();
 }
 
+QStringList ReadRecentFilesSetting() {
+  const TProfileFile settings(LocalPath(SettingsFilePath()));
+  QStringList files;
+  for (int n = 1; n <= RecentFileCount; ++n) {
+    const std::optional<std::string> file = settings.ReadString("Recent", "File" + std::to_string(n));
+    if (file && !file->empty()) files << QString::fromStdString(ValidUtf8(*file));
+  }
+  return files;
+}
+
+void WriteRecentFilesSetting(const QStringList& files) {
+  TProfileFile settings(LocalPath(SettingsFilePath()));
+  if (files.isEmpty() && !settings.ReadString("Recent", "File1")) return;
+  // A place the list no longer fills is emptied, and only where it was written.
+  for (int n = 1; n <= RecentFileCount; ++n) {
+    const std::string key = "File" + std::to_string(n);
+    if (n <= files.size())
+      settings.WriteString("Recent", key, files[n - 1].toStdString());
+    else if (settings.ReadString("Recent", key))
+      settings.WriteString("Recent", key, "");
+  }
+  settings.Save();
+}
+
 }  // namespace vorn

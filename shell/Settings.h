@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace vorn {
 
@@ -21,5 +22,11 @@ void WriteDataPathSetting(const QString& dataPath);
 // in a section of its own, which the original program's format ignores.
 bool ReadHighContrastSetting();
 void WriteHighContrastSetting(bool on);
+
+// File > Open Recent: the last patient files opened or saved, newest first,
+// as [Recent] File1 to File4, in UTF-8; written only once there is one.
+inline constexpr int RecentFileCount = 4;
+QStringList ReadRecentFilesSetting();
+void WriteRecentFilesSetting(const QStringList& files);
 
 }  // namespace vorn

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -231,6 +232,9 @@ void TfmWinMain::CreateMenu() {
   // The usual desktop shortcuts beside the accelerators; locked with the menus.
   add(File1, "New1", "&New", [](TfmWinMain* w) { w->NewFile(); })->setShortcut(QKeySequence::New);
   add(File1, "Load1", "&Load", [](TfmWinMain* w) { w->LoadFile(); })->setShortcut(QKeySequence::Open);
+  OpenRecent1 = File1->addMenu("Open &Recent");
+  OpenRecent1->setObjectName("OpenRecent1");
+  connect(OpenRecent1, &QMenu::aboutToShow, this, [this] { FillOpenRecentMenu(); });
   add(File1, "Save1", "&Save", [](TfmWinMain* w) { w->SaveFile(false); })->setShortcut(QKeySequence::Save);
   add(File1, "SaveAs1", "Save &As..", [](TfmWinMain* w) {
     w->SaveFile(true);
@@ -468,6 +472,41 @@ void TfmWinMain::ShowFileState() {
     StatusPanels[1]->clear();
 }
 
+void TfmWinMain::RememberFile(const QString& path) {
+  const QString file = QFileInfo(path).absoluteFilePath();
+  if (!RecentFiles.isEmpty() && RecentFiles.front() == file) return;
+  RecentFiles.removeAll(file);
+  RecentFiles.prepend(file);
+  while (RecentFiles.size() > RecentFileCount) RecentFiles.removeLast();
+}
+
+void TfmWinMain::FillOpenRecentMenu() {
+  OpenRecent1->clear();
+  for (int n = 0; n < RecentFiles.size(); ++n) {
+    const QString file = RecentFiles[n];
+    QAction* action = OpenRecent1->addAction(QStringLiteral("&%1 %2").arg(n + 1).arg(QFileInfo(file).fileName()));
+    action->setObjectName(QStringLiteral("RecentFile%1").arg(n + 1));
+    action->setToolTip(file);
+    action->setStatusTip(file);
+    connect(action, &QAction::triggered, this, [this, file] { Guarded([this, &file] { OpenRecentFile(file); }); });
+  }
+  if (RecentFiles.isEmpty()) OpenRecent1->addAction(QStringLiteral("(none yet)"))->setEnabled(false);
+}
+
+// A file that is gone is said and taken off the list; one that is there opens
+// as a drop does, after the question about unsaved changes.
+void TfmWinMain::OpenRecentFile(const QString& path) {
+  if (!QFileInfo::exists(path)) {
+    RecentFiles.removeAll(path);
+    TheDialogs().MessageDlg(
+        QStringLiteral("The file \"%1\" is no longer there; it is taken off the list of recent files.")
+            .arg(QDir::toNativeSeparators(path)),
+        TMsgDlgType::Warning, mbOK);
+    return;
+  }
+  OpenPatientFile(path);
+}
+
 void TfmWinMain::ShowFirstPage() {
   fmClientInfo->setGeometry(WindowPanel->rect());
   if (fmClientInfo->Showing())
@@ -669,9 +708,10 @@ void TfmWinMain::EndOnSignal() {
 // A settings file that cannot be written is reported, and the program still ends.
 void TfmWinMain::FormClose() {
   if (!SettingsRead) return;  // never write back a file that was not read whole
-  Guarded([] {
+  Guarded([this] {
     WriteDataPathSetting(DataPath);
     WriteHighContrastSetting(HighContrastCharts);
+    WriteRecentFilesSetting(RecentFiles);
   });
 }
 
@@ -682,6 +722,7 @@ void TfmWinMain::ReadSettingsOrReport() {
   try {
     DataPath = ReadDataPathSetting();
     HighContrastCharts = ReadHighContrastSetting();
+    RecentFiles = ReadRecentFilesSetting();
     HighContrastCharts1->setChecked(HighContrastCharts);
     SettingsRead = true;
   } catch (const std::exception& error) {

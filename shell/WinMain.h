@@ -89,6 +89,7 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   TClientRecord SnapshotRecord() override;
   void ShowRecord(const TClientRecord& record) override;
   void ShowFileState() override;
+  void RememberFile(const QString& path) override;
 
  protected:
   bool event(QEvent* event) override;
@@ -138,6 +139,12 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   QMenu* File1 = nullptr;
   QMenu* View1 = nullptr;
   QAction* HighContrastCharts1 = nullptr;
+  QMenu* OpenRecent1 = nullptr;
+  // The files of File > Open Recent, newest first.
+  QStringList RecentFiles;
+
+  void FillOpenRecentMenu();
+  void OpenRecentFile(const QString& path);
   QMenu* Help1 = nullptr;
 
   bool Shown = false;

@@ -29,7 +29,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -102,6 +104,7 @@ enum class TAsk {
   PrintDialog,
   ReplacedByLink,
   OthersLink,
+  RecentGone,
   Unexpected,
 };
 const char* const AskNames[] = {"unsaved changes?",
@@ -117,6 +120,7 @@ const char* const AskNames[] = {"unsaved changes?",
                                 "print dialog",
                                 "replaced by a link",
                                 "not saved: another user's link",
+                                "recent file gone",
                                 "unexpected box"};
 using TQuestions = std::vector<TAsk>;
 
@@ -148,6 +152,7 @@ TAsk Classify(const test::AskedDialog& asked) {
   if (text.contains("could not be saved") && text.contains("is a symbolic link that belongs to another user") &&
       text.contains("nothing was written"))
     return TAsk::OthersLink;
+  if (text.contains("is no longer there; it is taken off the list of recent files")) return TAsk::RecentGone;
   return TAsk::Unexpected;
 }
 
@@ -211,7 +216,16 @@ struct TModel {
   // to: a name of Disk or PrivateFile.
   std::map<std::string, std::string> Links;
   std::string HeldByOther;  // the file another workstation has open
+  // File > Open Recent: the patient files read, written or restored, newest
+  // first, four at most; kept from one run to the next.
+  std::vector<std::string> Recent;
 };
+
+void RememberRecent(TModel& m, const std::string& name) {
+  std::erase(m.Recent, name);
+  m.Recent.insert(m.Recent.begin(), name);
+  if (m.Recent.size() > 4) m.Recent.resize(4);
+}
 
 std::string PatientBytes(const char* lastName) {
   TClientRecord record = test::FullRecord();
@@ -297,6 +311,7 @@ bool WriteFile(TModel& m, TQuestions& q) {
   m.Disk[m.File] = bytes;
   m.Base = bytes;
   m.Titled = m.File;
+  RememberRecent(m, m.File);
   m.ThroughLink = false;
   m.Modified = false;
   return true;
@@ -350,6 +365,7 @@ void PredictOpen(TModel& m, const TAnswers& a, TQuestions& q, const std::string&
   m.Titled = name;
   m.ThroughLink = m.Links.count(name) > 0;
   m.ReadAsRecord = bytes.size() == ClientRecordSize;
+  if (m.ReadAsRecord) RememberRecent(m, name);
   m.Base = bytes;
   m.Record = RecordFromFileBytes(bytes);
   m.Typed.clear();
@@ -1228,6 +1244,47 @@ struct OpenFromOutside : TWindowStep {
   void Describe(std::ostream& os) const override { os << (Drop ? "drop " : "hand over ") << Name << Answers; }
 };
 
+// File > Open Recent, its n-th file: opened as a drop opens one; a file that
+// is gone is said and taken off the list.
+struct OpenRecent : TWindowStep {
+  std::size_t Which = *rc::gen::inRange(0, 4);
+  std::string Name;
+  explicit OpenRecent(const TModel& m) {
+    Answers = GenAnswers(m);
+    if (Which < m.Recent.size()) Name = m.Recent[Which];
+  }
+  void checkPreconditions(const TModel& m) const override {
+    TWindowStep::checkPreconditions(m);
+    RC_PRE(!m.Locked);  // locked with the other file commands
+    // Apart: the checks' operator&& evaluates both sides.
+    RC_PRE(Which < m.Recent.size());
+    RC_PRE(m.Recent[Which] == Name);
+    RC_PRE(!(m.Modified && Answers.Unsaved == TModalResult::Yes && !m.HeldByOther.empty()));
+  }
+  void Predict(TModel& m, TQuestions& q) const override {
+    const std::string name = m.Recent[Which];
+    if (!ReadThrough(m, name)) {
+      q.push_back(TAsk::RecentGone);
+      m.Recent.erase(m.Recent.begin() + static_cast<std::ptrdiff_t>(Which));
+      return;
+    }
+    if (PredictAskToSave(m, Answers, q)) PredictOpen(m, Answers, q, name);
+  }
+  void Act(TDay& day) const override {
+    auto* menu = fmWinMain->findChild<QMenu*>("OpenRecent1");
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    const QList<QAction*> files = menu->actions();
+    if (static_cast<std::size_t>(files.size()) <= Which) RC_FAIL("File > Open Recent lists fewer files");
+    QAction* file = files[static_cast<qsizetype>(Which)];
+    if (QFileInfo(file->toolTip()) != QFileInfo(day.File(Name)))
+      RC_FAIL("File > Open Recent lists " + file->toolTip().toStdString() + " where " + Name + " was expected");
+    file->trigger();
+  }
+  void Describe(std::ostream& os) const override {
+    os << "open recent file " << Which + 1 << " (" << Name << ")" << Answers;
+  }
+};
+
 struct Import : TWindowStep {
   explicit Import(const TModel& m) { Answers = GenAnswers(m); }
   void checkPreconditions(const TModel& m) const override {
@@ -1319,6 +1376,7 @@ struct Restart : TStep {
         m.ThroughLink = m.Links.count(m.File) > 0;
         m.Base = m.Kept->Base;
         m.ReadAsRecord = m.Kept->ReadAsRecord;
+        if (!m.File.empty() && m.ReadAsRecord) RememberRecent(m, m.File);
         m.Modified = true;
       }
       m.Kept.reset();
@@ -1492,8 +1550,8 @@ void ClinicDay() {
   rc::state::check(begins, day,
                    rc::state::gen::execOneOfWithArgs<TypeText, TypeText, Choose, GridAnswer, PatientAnswer, PatientTurn,
                                                      PatientHearsWell, SwitchPage, SwitchPage, Lock, FileCommand,
-                                                     FileCommand, OpenFromOutside, Import, PrintToFile, RecoveryTick,
-                                                     Signal, Restart, OtherWorkstation>());
+                                                     FileCommand, OpenFromOutside, OpenRecent, Import, PrintToFile,
+                                                     RecoveryTick, Signal, Restart, OtherWorkstation>());
 }
 
 // A fixed number of sequences from a fixed seed unless RC_PARAMS says otherwise.

@@ -13,8 +13,8 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -162,6 +162,54 @@ TEST_F(ShellTest, ANewPatientsFilesAreProposedUnderTheirNameAndImportOffersPatie
   ASSERT_EQ(Script->Asked.size(), 3u);
   EXPECT_TRUE(Script->Asked[2].Request.Filter.startsWith("Patient files (*.VRN *.vrn);;"))
       << Script->Asked[2].Request.Filter.toStdString();
+}
+
+// File > Open Recent: the four newest files opened or saved, kept for the next
+// start in a section of the settings file of its own; a file that is gone is
+// said and taken off; locked with the other file commands.
+TEST_F(ShellTest, OpenRecentOffersTheFourNewestFilesAndForgetsOneThatIsGone) {
+  Start();
+  for (const char* name : {"Ann", "Ben", "Cal", "Dee", "Eve"}) {
+    Script->FileAnswers.push_back(MakePatientFile(QString(name) + ".VRN", name));
+    fmWinMain->LoadFile();
+  }
+  QMenu* recent = fmWinMain->findChild<QMenu*>("OpenRecent1");
+  ASSERT_NE(recent, nullptr);
+  const auto listed = [&] {
+    QMetaObject::invokeMethod(recent, "aboutToShow");
+    QStringList names;
+    for (QAction* action : recent->actions()) names << action->text();
+    return names;
+  };
+  EXPECT_EQ(listed(), (QStringList{"&1 Eve.VRN", "&2 Dee.VRN", "&3 Cal.VRN", "&4 Ben.VRN"}));
+  recent->actions()[2]->trigger();
+  EXPECT_EQ(CurrentFileName, "Cal.VRN");
+  EXPECT_EQ(listed().front(), "&1 Cal.VRN");
+
+  QFile::remove(Path("Ben.VRN"));
+  Script->Asked.clear();
+  Script->MessageAnswers.push_back(TModalResult::Ok);
+  recent->actions()[3]->trigger();
+  ASSERT_EQ(Script->Asked.size(), 1u);
+  EXPECT_TRUE(Script->Asked[0].Text.contains("Ben.VRN")) << Script->Asked[0].Text.toStdString();
+  EXPECT_EQ(CurrentFileName, "Cal.VRN");
+  EXPECT_EQ(listed(), (QStringList{"&1 Cal.VRN", "&2 Eve.VRN", "&3 Dee.VRN"}));
+
+  QTest::keySequence(fmWinMain, QKeySequence("Ctrl+3"));
+  QTest::keyClick(fmClientEdit, LockKey, Qt::ControlModifier);
+  EXPECT_FALSE(recent->menuAction()->isEnabled());
+  QTest::keyClick(fmClientEdit, LockKey, Qt::ControlModifier);
+  EXPECT_TRUE(recent->menuAction()->isEnabled());
+
+  fmWinMain->close();
+  const std::string settings = test::ReadBytes(Path("VORN2.INI").toStdString());
+  EXPECT_NE(settings.find("[Information]"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("[Recent]"), std::string::npos) << settings;
+  DestroyForms();
+  ClearProgramState();
+  Start();
+  recent = fmWinMain->findChild<QMenu*>("OpenRecent1");
+  EXPECT_EQ(listed(), (QStringList{"&1 Cal.VRN", "&2 Eve.VRN", "&3 Dee.VRN"}));
 }
 
 TEST_F(ShellTest, SaveDialogsAreSetUpForPatientFiles) {
@@ -443,7 +491,15 @@ TEST_F(ShellTest, CommandLineOpensAPatientFileOrStartsUntitled) {
   };
   const Case cases[] = {
       // A bare name, read from the working folder; the dialogs' folder stays unset.
-      {"Bare.VRN", {}, "", "VORN v2.0 - BARE.VRN", "Bare.VRN", "Bare", fileDate, "[Information]\nDataPath=\n"},
+      // The original format's section as it was; the recent files in one of their own.
+      {"Bare.VRN",
+       {},
+       "",
+       "VORN v2.0 - BARE.VRN",
+       "Bare.VRN",
+       "Bare",
+       fileDate,
+       "[Information]\nDataPath=\n\n[Recent]\nFile1=" + Dir.File("Bare.VRN") + "\n"},
       {Dir.File("missing.VRN"), {}, "", "VORN v2.0", "", "", "12/30/2026", {}},
       {Dir.File("short.VRN"), AskedDialog::Message, "is 2 bytes long", "VORN v2.0", "", "", "12/30/2026", {}},
       {Dir.File("pipe.VRN"), AskedDialog::Exception, "Not a regular file", "VORN v2.0", "", "", "12/30/2026", {}},
