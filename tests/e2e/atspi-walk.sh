@@ -60,7 +60,7 @@ unset AT_SPI_BUS_ADDRESS DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM
 cd "$work"
 # A session of its own, so that all it starts can be ended together.
 status=0
-setsid dbus-run-session -- "$python" "$here/atspi_walk.py" "$build/vorn" "$work/samples/Avery.VRN" \
+setsid dbus-run-session -- "$python" -u "$here/atspi_walk.py" "$build/vorn" "$work/samples/Avery.VRN" \
   "$work/vorn.log" "${@:2}" >"$work/walk.log" 2>&1 &
 session=$!
 wait "$session" || status=$?
