@@ -201,6 +201,27 @@ def unnamed_focusable(root):
     return unnamed, focusable
 
 
+def every_object(obj, path=()):
+    """OBJ and every object under it, showing or not, with its path."""
+    here = path + (describe(obj),)
+    yield obj, here
+    for child in children(obj):
+        yield from every_object(child, here)
+
+
+def check_nothing_shows_hidden(root, where):
+    """Nothing says it shows under an object that does not: a reader that
+    goes by what shows would read it off a page that is not there. Qt's own
+    closed drop-down lists say their items show, and are left out."""
+    wrong = []
+    for obj, path in every_object(root):
+        if showing(obj) or obj.get_role() == Atspi.Role.LIST:
+            continue
+        wrong += [" > ".join(path + (describe(child),)) for child in children(obj) if showing(child)]
+    if wrong:
+        raise Failed(f"{where}: {len(wrong)} objects show under objects that do not:\n  " + "\n  ".join(wrong[:10]))
+
+
 def check_names(root, where):
     unnamed, focusable = unnamed_focusable(root)
     if unnamed:
@@ -283,6 +304,7 @@ def walk_pages(vorn, dump):
         if dump:
             print_tree(vorn.window)
         check_names(vorn.window, page)
+        check_nothing_shows_hidden(vorn.window, page)
         if check:
             check(vorn.window)
 
