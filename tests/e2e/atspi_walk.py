@@ -19,10 +19,6 @@ import time
 
 SKIP = 77
 
-# The hearing-aid type lists are named by their ear; a build without those
-# names can leave them out with VORN_ATSPI_TYPE_NAMES=0.
-CHECK_TYPE_NAMES = os.environ.get("VORN_ATSPI_TYPE_NAMES", "1") != "0"
-
 
 class Failed(Exception):
     pass
@@ -259,9 +255,7 @@ def check_chart_table(window):
 
 
 def check_type_lists(window):
-    if not CHECK_TYPE_NAMES:
-        print("data entry page: the names of the type lists are not checked (VORN_ATSPI_TYPE_NAMES=0)")
-        return
+    """Each type list is named by its ear, not by the type it shows."""
     for name in ("Right ear type", "Left ear type"):
         if find(window, Atspi.Role.COMBO_BOX, name) is None:
             lists = [describe(obj) for obj, _ in walk(window) if obj.get_role() == Atspi.Role.COMBO_BOX]
@@ -351,7 +345,7 @@ def main():
         vorn.start()
         walk_pages(vorn, args.dump)
         walk_dialogs(vorn, args.dump)
-    except Failed as failure:
+    except (Failed, GLib.Error) as failure:
         print(f"FAILED: {failure}\nVORN said: {vorn.said()}")
         return 1
     finally:
