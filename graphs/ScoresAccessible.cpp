@@ -192,9 +192,12 @@ namespace {
 
 class TScoresTable;
 
-QAccessible::State ReadOnlyState() {
+// Hidden with the chart: a reader that looks for what shows on screen finds
+// no scores while another page shows.
+QAccessible::State ReadOnlyState(QAccessibleInterface* chart) {
   QAccessible::State state;
   state.readOnly = true;
+  state.invisible = chart->state().invisible;
   return state;
 }
 
@@ -211,7 +214,7 @@ class TTablePart : public QAccessibleInterface {
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface*) const override { return -1; }
   void setText(QAccessible::Text, const QString&) override {}
-  QAccessible::State state() const override { return ReadOnlyState(); }
+  QAccessible::State state() const override;
 
  protected:
   TScoresTable* Table;
@@ -298,7 +301,7 @@ class TScoresTable : public QAccessibleInterface, public QAccessibleTableInterfa
   void setText(QAccessible::Text, const QString&) override {}
   QRect rect() const override { return Box->rect(); }
   QAccessible::Role role() const override { return QAccessible::Table; }
-  QAccessible::State state() const override { return ReadOnlyState(); }
+  QAccessible::State state() const override { return ReadOnlyState(Box); }
   void* interface_cast(QAccessible::InterfaceType type) override {
     return type == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface*>(this) : nullptr;
   }
@@ -394,8 +397,12 @@ QAccessibleInterface* TScoreCell::table() const {
 QRect TScoreCell::rect() const {
   return Table->OnScreen(Table->Source->CellPlace(Row, Column));
 }
+QAccessible::State TTablePart::state() const {
+  return ReadOnlyState(Table->Box);
+}
+
 QAccessible::State TScoreCell::state() const {
-  QAccessible::State state = ReadOnlyState();
+  QAccessible::State state = ReadOnlyState(Table->Box);
   state.focusable = true;
   const auto* box = static_cast<const QWidget*>(Table->Box->object());
   state.focused = box && box->hasFocus() && Table->Source->CurrentCell() == Row * 64 + Column;

@@ -433,9 +433,13 @@ void ShowPrintPreview(QWidget* parent, const QString& fileName, const QString& d
   preview.setObjectName(QStringLiteral("PrintPreviewDialog"));
   preview.setWindowTitle(QStringLiteral("Print Preview"));
   auto* pages = new QPrintPreviewWidget(&printer, &preview);
-  // The reader lands on the view inside the widget: both carry the name.
+  // The reader lands on the view inside the widget, and finds the view's
+  // viewport focusable too: all of them carry the name.
   pages->setAccessibleName(QStringLiteral("Page preview"));
-  for (QGraphicsView* view : pages->findChildren<QGraphicsView*>()) view->setAccessibleName(pages->accessibleName());
+  for (QGraphicsView* view : pages->findChildren<QGraphicsView*>()) {
+    view->setAccessibleName(pages->accessibleName());
+    view->viewport()->setAccessibleName(pages->accessibleName());
+  }
   QObject::connect(pages, &QPrintPreviewWidget::paintRequested, &preview, [&printedName](QPrinter* shown) {
     Guarded([&] {
       // The page as it will print: at the printable area's corner.

@@ -14,6 +14,7 @@ VORN_PACKAGES=(
   libssl-dev man-db groff-base bash-completion shared-mime-info desktop-file-utils
   libcups2-dev cups cups-bsd cups-client printer-driver-cups-pdf acl
   weston qt6-wayland
+  dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 # The sanitizer run's clang and its runtime, whose package carries the

@@ -366,6 +366,24 @@ TEST_F(GraphPageTest, EachViewGivesItsOwnTableWithCaptionHeadersAndPlaces) {
   EXPECT_LT(mine.center().y(), items->cellAt(1, 1)->rect().center().y());
 }
 
+// A reader that goes by what shows on screen finds the scores on the graph
+// page alone: the table and all its parts hide with the chart.
+TEST_F(GraphPageTest, TheTableHidesWithTheChart) {
+  QAccessibleTableInterface* table = ChartTableOf(Page->GraphPaintBox);
+  ASSERT_NE(table, nullptr);
+  auto* tableParts = dynamic_cast<QAccessibleInterface*>(table);
+  ASSERT_NE(tableParts, nullptr);
+  const auto parts = [&] {
+    return std::vector<QAccessibleInterface*>{tableParts, table->caption(), table->cellAt(0, 1),
+                                              table->cellAt(0, 1)->tableCellInterface()->columnHeaderCells().at(0)};
+  };
+  for (QAccessibleInterface* part : parts())
+    EXPECT_FALSE(part->state().invisible) << part->text(QAccessible::Name).toStdString();
+  Page->hide();
+  for (QAccessibleInterface* part : parts())
+    EXPECT_TRUE(part->state().invisible) << part->text(QAccessible::Name).toStdString();
+}
+
 // The focus a screen reader follows is on the current cell (the focus event
 // that tells it so goes out only where assistive technology runs).
 TEST_F(GraphPageTest, TheChartIsATabStopWhoseArrowKeysWalkItsTable) {

@@ -600,6 +600,16 @@ TEST_F(ReportTest, PreviewCommandsAreKeysAndTabStopsAndItsPartsHaveNames) {
     EXPECT_EQ(QAccessible::queryAccessibleInterface(view)->text(QAccessible::Name), "Page preview");
     EXPECT_EQ(QAccessible::queryAccessibleInterface(pages)->text(QAccessible::Name), "Page preview");
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(tools)->text(QAccessible::Name).isEmpty());
+    // Nor does the reader find anything focusable it cannot name, the view's viewport included.
+    std::function<void(QAccessibleInterface*)> visit = [&](QAccessibleInterface* iface) {
+      if (iface->state().focusable && !iface->state().invisible) {
+        QObject* object = iface->object();
+        EXPECT_FALSE(iface->text(QAccessible::Name).trimmed().isEmpty())
+            << (object ? object->metaObject()->className() : "(no object)");
+      }
+      for (int i = 0; i < iface->childCount(); ++i) visit(iface->child(i));
+    };
+    visit(QAccessible::queryAccessibleInterface(&preview));
   });
   fmPrintReport = nullptr;
 }
