@@ -13,7 +13,7 @@ VORN_PACKAGES=(
   fonts-liberation fonts-wqy-microhei xvfb xauth xdotool x11-utils imagemagick openbox poppler-utils dpkg-dev file
   libssl-dev man-db groff-base bash-completion shared-mime-info desktop-file-utils
   libcups2-dev cups cups-bsd cups-client printer-driver-cups-pdf acl
-  weston qt6-wayland
+  weston qt6-wayland appstream lintian
   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
