@@ -31,9 +31,18 @@ dpkg-deb -x "$deb" "$root"
 # and this release. Debian 12's AppStream knows only developer_name; 1.0 calls
 # it deprecated (an info) and still reads it, so that one note is let through.
 metainfo="$root/usr/share/metainfo/org.vorn.vorn.metainfo.xml"
-validation="$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)" ||
-  { echo "appstreamcli validate: $validation"; exit 1; }
-notes="$(grep -E '^[EWIP]: ' <<<"$validation" | grep -vE '^I: [^ ]+ developer-name-tag-deprecated( |$)' || true)"
+# Every note fails but these, each for its reason (appstreamcli's exit status
+# counts warnings too, so the notes themselves decide):
+#   developer-name-tag-deprecated  AppStream 1.0 (Debian 13) prefers <developer>,
+#                                  which 0.16 (Debian 12) does not know
+#   developer-info-missing         the same, seen from the other side
+#   url-homepage-missing           VORN has no web page yet
+validation="$(appstreamcli validate --no-net --pedantic "$metainfo" 2>&1)" || true
+grep -qE '^[EWIP]: |Validation (was successful|failed)' <<<"$validation" ||
+  { echo "appstreamcli validate said nothing it could be judged by: $validation"; exit 1; }
+notes="$(grep -E '^[EWIP]: ' <<<"$validation" |
+  grep -vE '^I: [^ ]+ developer-name-tag-deprecated( |$)|^I: [^ ]+ developer-info-missing( |$)|^W: [^ ]+ url-homepage-missing( |$)' ||
+  true)"
 [ -z "$notes" ] || { echo "appstreamcli validate: $notes"; exit 1; }
 id="$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo")"
 [ -e "$root/usr/share/applications/$id.desktop" ] || { echo "no desktop entry named after the metainfo id $id"; exit 1; }
@@ -62,9 +71,14 @@ done < <(find "$root" -name '*.gz')
 #  binary-has-unneeded-section: cpack strips with plain strip, which keeps the compiler's .comment note.
 #  hardening-no-bindnow, hardening-no-fortify-functions: the build's compiler and linker flags are
 #    its own, not dpkg-buildflags'; hardening them is a change to the whole build, not to the package.
+#  appstream-metadata-validation-failed: Debian 13's lintian runs the validation above, which warns
+#    there that VORN has no homepage yet; the test holds every other note of it against the package.
+#    Debian 12's lintian has no such tag (and refuses to suppress one it does not know): filtered.
 findings="$(lintian --display-info --pedantic \
-  --suppress-tags binary-has-unneeded-section,hardening-no-bindnow,hardening-no-fortify-functions "$deb" 2>"$out/lintian.log")" ||
+  --suppress-tags binary-has-unneeded-section,hardening-no-bindnow,hardening-no-fortify-functions \
+  "$deb" 2>"$out/lintian.log")" ||
   { echo "lintian failed: $findings"; cat "$out/lintian.log"; exit 1; }
+findings="$(grep -v ' appstream-metadata-validation-failed ' <<<"$findings" || true)"
 [ -z "$findings" ] || { echo "lintian: $findings"; exit 1; }
 
 # The README's install command names the package where cpack leaves it.
