@@ -12,7 +12,8 @@ constexpr char32_t HighControls[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0
                                        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-// Decodes one UTF-8 sequence at `pos`; nullopt when it is malformed.
+}  // namespace
+
 std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos) {
   auto lead = static_cast<unsigned char>(s[pos]);
   int extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : -1;
@@ -28,8 +29,6 @@ std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos) {
   pos += extra + 1;
   return cp;
 }
-
-}  // namespace
 
 void AppendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {

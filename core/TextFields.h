@@ -42,6 +42,10 @@ std::optional<std::string> Utf8ToCp1252(std::string_view utf8);
 
 bool IsValidUtf8(std::string_view bytes);
 
+// Decodes the UTF-8 sequence at `pos` and moves `pos` past it; nullopt (and
+// `pos` unmoved) when it is malformed.
+std::optional<char32_t> NextCodePoint(std::string_view s, std::size_t& pos);
+
 // Length of the valid UTF-8 sequence that `bytes` starts with; 0 when it
 // does not start with one.
 std::size_t Utf8SequenceLength(std::string_view bytes);

@@ -10,21 +10,6 @@ namespace vorn {
 
 namespace {
 
-// The code point of one valid UTF-8 sequence.
-char32_t CodePointOf(std::string_view sequence) {
-  const auto byte = [&sequence](std::size_t i) { return static_cast<unsigned char>(sequence[i]); };
-  switch (sequence.size()) {
-    case 1:
-      return byte(0);
-    case 2:
-      return (byte(0) & 0x1Fu) << 6 | (byte(1) & 0x3Fu);
-    case 3:
-      return (byte(0) & 0x0Fu) << 12 | (byte(1) & 0x3Fu) << 6 | (byte(2) & 0x3Fu);
-    default:
-      return (byte(0) & 0x07u) << 18 | (byte(1) & 0x3Fu) << 12 | (byte(2) & 0x3Fu) << 6 | (byte(3) & 0x3Fu);
-  }
-}
-
 enum class TWriting { Neutral, LeftToRight, RightToLeft };
 
 // Hebrew, Arabic and the scripts between them, with their presentation forms,
@@ -52,9 +37,12 @@ std::string FitText(Canvas& c, const std::string& text, int width) {
   std::string fitted;
   TWriting lastStrong = TWriting::Neutral;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = std::max<std::size_t>(1, Utf8SequenceLength(std::string_view(text).substr(at)));
+    // A byte that is no UTF-8 is a character of its own, of no direction.
+    std::size_t next = at;
+    const std::optional<char32_t> codePoint = NextCodePoint(text, next);
+    const std::size_t length = codePoint ? next - at : 1;
     std::string longer = fitted + text.substr(at, length);
-    const TWriting writing = WritingOf(CodePointOf(std::string_view(text).substr(at, length)));
+    const TWriting writing = codePoint ? WritingOf(*codePoint) : TWriting::Neutral;
     const TWriting longerStrong = writing == TWriting::Neutral ? lastStrong : writing;
     if (c.TextWidth(longer + CutMark(longerStrong)) > width) break;
     fitted = std::move(longer);

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "app/AppState.h"
 #include "core/Scoring.h"
@@ -223,7 +224,7 @@ void TfmGraphData::ClampCurrentCell(int row, int column) {
 }
 
 bool TfmGraphData::MoveCurrentCell(int key) {
-  const int columns = static_cast<int>(ChartTable(ScoresInputs(), ShowItems).Columns.size());
+  // ClampCurrentCell holds the cell inside the table.
   int row = CurrentRow, column = CurrentColumn;
   switch (key) {
     case 0:  // where the keyboard comes back to
@@ -244,7 +245,7 @@ bool TfmGraphData::MoveCurrentCell(int key) {
       column = 0;
       break;
     case Qt::Key_End:
-      column = columns - 1;
+      column = std::numeric_limits<int>::max();
       break;
     default:
       return false;

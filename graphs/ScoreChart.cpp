@@ -196,7 +196,6 @@ void DrawScoreSeries(const TScoreChartDrawing& d, const TScoreBlock (&scores)[Sc
     line[n - 2] = TPoint{ScoreChartX(d.Surface, n), ScoreChartY(d.Surface, Tenths(scores[n - 1].Mean))};
   }
   c.Polyline(line);
-  c.SetPenWidth(d.V.SymbolPenWidth);
   for (int n = 1; n <= 5; ++n) {
     c.SetPenWidth(d.V.SymbolPenWidth);
     UseSymbolColours(c, series, scores[n - 1].Missing > 0, highContrast);

@@ -1,6 +1,7 @@
 // The settings file: VORN2.INI in the folder that was current at start, as a
 // Windows profile file whose [Information] DataPath is the folder of the
-// last patient file used, so that the file dialogs open there.
+// last patient file used, so that the file dialogs open there. What VORN adds
+// keeps to sections of its own, which the original program's format ignores.
 #pragma once
 
 #include <QString>
@@ -10,23 +11,24 @@ namespace vorn {
 
 QString SettingsFilePath();
 
-// The data folder the file names; the start-up folder when it names none.
-// Throws (EFileError) when the file exists but cannot be read.
-QString ReadDataPathSetting();
-
-// Writes the data folder back, every other line of the file kept in its
-// place; throws EFileError when the file cannot be written.
-void WriteDataPathSetting(const QString& dataPath);
-
-// The View menu's "High-contrast charts", kept as [View] HighContrastCharts=1
-// in a section of its own, which the original program's format ignores.
-bool ReadHighContrastSetting();
-void WriteHighContrastSetting(bool on);
-
-// File > Open Recent: the last patient files opened or saved, newest first,
-// as [Recent] File1 to File4, in UTF-8; written only once there is one.
+// File > Open Recent keeps this many files.
 inline constexpr int RecentFileCount = 4;
-QStringList ReadRecentFilesSetting();
-void WriteRecentFilesSetting(const QStringList& files);
+
+struct TSettings {
+  // The data folder; the start-up folder when the file names none.
+  QString DataPath;
+  // The View menu's "High-contrast charts": [View] HighContrastCharts=1.
+  bool HighContrastCharts = false;
+  // File > Open Recent, newest first: [Recent] File1 to File4, in UTF-8.
+  QStringList RecentFiles;
+};
+
+// Throws (EFileError) when the file exists but cannot be read.
+TSettings ReadSettings();
+
+// Writes the settings back in one save, every other line of the file kept in
+// its place; a section of VORN's own is written only once it holds something.
+// Throws EFileError when the file cannot be written.
+void WriteSettings(const TSettings& settings);
 
 }  // namespace vorn

@@ -708,11 +708,7 @@ void TfmWinMain::EndOnSignal() {
 // A settings file that cannot be written is reported, and the program still ends.
 void TfmWinMain::FormClose() {
   if (!SettingsRead) return;  // never write back a file that was not read whole
-  Guarded([this] {
-    WriteDataPathSetting(DataPath);
-    WriteHighContrastSetting(HighContrastCharts);
-    WriteRecentFilesSetting(RecentFiles);
-  });
+  Guarded([this] { WriteSettings({DataPath, HighContrastCharts, RecentFiles}); });
 }
 
 // A settings file that cannot be read is reported once; start-up then goes on
@@ -720,9 +716,10 @@ void TfmWinMain::FormClose() {
 void TfmWinMain::ReadSettingsOrReport() {
   SettingsRead = false;
   try {
-    DataPath = ReadDataPathSetting();
-    HighContrastCharts = ReadHighContrastSetting();
-    RecentFiles = ReadRecentFilesSetting();
+    const TSettings settings = ReadSettings();
+    DataPath = settings.DataPath;
+    HighContrastCharts = settings.HighContrastCharts;
+    RecentFiles = settings.RecentFiles;
     HighContrastCharts1->setChecked(HighContrastCharts);
     SettingsRead = true;
   } catch (const std::exception& error) {

@@ -17,6 +17,7 @@
 #include "graphs/ScoreChart.h"
 #include "graphs/ScoreTable.h"
 #include "platform/RecordingCanvas.h"
+#include "tests/support/Contrast.h"
 
 namespace vorn {
 namespace {
@@ -597,20 +598,22 @@ TEST(ResponsePatternTest, OnPaperTheLineShowsThroughTheMarkers) {
 // deficiencies as simulated by Machado, Oliveira and Fernandes (2009) at full
 // severity, and CIELAB to measure how far apart two colours look.
 using TLinear = std::array<double, 3>;
-double Linear(int channel) {
-  const double c = channel / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+// TColor holds blue, green, red from the high byte down.
+int Red(TColor colour) {
+  return colour & 0xFF;
 }
-TLinear LinearOf(TColor colour) {  // TColor holds blue, green, red from the high byte down
-  return {Linear(colour & 0xFF), Linear((colour >> 8) & 0xFF), Linear((colour >> 16) & 0xFF)};
+int Green(TColor colour) {
+  return (colour >> 8) & 0xFF;
 }
-double RelativeLuminance(TColor colour) {
-  const TLinear c = LinearOf(colour);
-  return 0.2126 * c[0] + 0.7152 * c[1] + 0.0722 * c[2];
+int Blue(TColor colour) {
+  return (colour >> 16) & 0xFF;
+}
+TLinear LinearOf(TColor colour) {
+  return {test::LinearChannel(Red(colour)), test::LinearChannel(Green(colour)), test::LinearChannel(Blue(colour))};
 }
 double ContrastRatio(TColor a, TColor b) {
-  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  return test::ContrastRatio(test::RelativeLuminance(Red(a), Green(a), Blue(a)),
+                             test::RelativeLuminance(Red(b), Green(b), Blue(b)));
 }
 using TMatrix = std::array<std::array<double, 3>, 3>;
 const std::pair<const char*, TMatrix> Visions[] = {

@@ -22,23 +22,16 @@
 #include "graphs/GrphData.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
+#include "tests/support/Contrast.h"
 
 namespace vorn {
 namespace {
 
 using test::ShellTest;
 
-double Luminance(QRgb rgb) {
-  const auto channel = [](int value) {
-    const double c = value / 255.0;
-    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-  };
-  return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
-}
-
 double Contrast(QRgb a, QRgb b) {
-  const double la = Luminance(a), lb = Luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+  return test::ContrastRatio(test::RelativeLuminance(qRed(a), qGreen(a), qBlue(a)),
+                             test::RelativeLuminance(qRed(b), qGreen(b), qBlue(b)));
 }
 
 // The window as it shows `control` with the focus and without it (the focus
