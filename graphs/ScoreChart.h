@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/Norms.h"
 #include "graphs/ChartCommon.h"
 
 namespace vorn {
@@ -33,14 +34,6 @@ extern const TScoreChartValues ScoreChartOnPaper;
 // Centre of column n (1..5) and height of t tenths of a scale point (0..70).
 int ScoreChartX(const TSurface& surface, int n);
 int ScoreChartY(const TSurface& surface, int t);
-
-struct TScoreNorm {
-  float Upper;  // 80th percentile
-  float Lower;  // 20th percentile
-  float Mean;
-};
-// The norm of column n (1..5) under the current record's omit-cost setting.
-TScoreNorm ScoreNorm(int column, std::int32_t omitCostItem);
 
 // Tenths of a scale point of a score or norm, as the chart places it.
 int Tenths(float value);
