@@ -1,0 +1,20 @@
+// vorn-cli visits --pdf: the visits page of a patient as a PDF, drawn by the
+// same code as the window's visits page prints with, without a display.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace vorn {
+
+struct VisitsPdfOptions {
+  std::string File;    // the patient whose visits are shown
+  std::string Folder;  // where the visits are looked for: FILE's folder unless given
+  std::string Output;  // the PDF file to write
+};
+
+// Returns the exit code: 0; 1 when the file could not be read or the PDF not
+// written; 2 when the output would replace a patient file or is no file.
+int RunVisitsPdf(const VisitsPdfOptions& options, std::FILE* err);
+
+}  // namespace vorn
