@@ -1,9 +1,12 @@
 #include "cli/Commands.h"
 
+#include <dirent.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 #include <optional>
 
@@ -14,6 +17,7 @@
 #include "core/FileError.h"
 #include "core/Scoring.h"
 #include "core/TextFields.h"
+#include "core/Visits.h"
 
 namespace vorn {
 namespace {
@@ -38,10 +42,13 @@ std::string CsvReal(float value) {
   return std::isfinite(value) ? FormatReal(value) : "";
 }
 
+// A text from a file or the command line, as a CSV field.
+std::string CsvText(const std::string& text, bool verbatim) {
+  return CsvField(verbatim ? text : SpreadsheetSafe(text));
+}
+
 std::string ScoreRow(const std::string& fileColumn, const TClientRecord& r, const ScoreOptions& options) {
-  auto text = [&options](const std::string& field) {
-    return CsvField(options.Verbatim ? field : SpreadsheetSafe(field));
-  };
+  auto text = [&options](const std::string& field) { return CsvText(field, options.Verbatim); };
   std::string row = text(fileColumn);
   auto add = [&row](const std::string& field) { row += "," + field; };
   if (options.Identify) {
@@ -63,6 +70,63 @@ std::string ScoreRow(const std::string& fileColumn, const TClientRecord& r, cons
 
 void Write(std::FILE* out, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), out);
+}
+
+constexpr const char* BlockNames[ScoreBlockCount] = {"global", "bs", "sc", "nf", "pi"};
+
+std::string VisitsHeader() {
+  std::string header = "file,test_date";
+  for (const char* part : {"_mean", "_change"})
+    for (const char* block : BlockNames) header += std::string(",") + block + part;
+  return header + "\n";
+}
+
+// A block with no answered item has a mean of 0 that is no score, so there is
+// no change to or from it.
+std::string Change(const TScoreBlock& visit, const TScoreBlock& first) {
+  if (visit.Count == 0 || first.Count == 0) return "";
+  return FormatReal(visit.Mean - first.Mean);
+}
+
+// `first` is the first visit; both are scored.
+std::string VisitRow(const TVisit& visit, const TVisit& first) {
+  const TClientRecord& r = visit.Record;
+  std::string row = CsvText(ValidUtf8(visit.File), false) + "," + CsvText(ReadTextFieldUtf8(r.TestDate), false);
+  for (const TScoreBlock& block : r.Scores) row += "," + CsvReal(block.Mean);
+  for (int block = 0; block < ScoreBlockCount; ++block)
+    row += "," + Change(r.Scores[block], first.Record.Scores[block]);
+  return row + "\n";
+}
+
+// How messages name the folder the visits are looked for in.
+std::string FolderName(const std::string& folder) {
+  return MessagePath(folder.empty() ? "." : folder);
+}
+
+// The visits are only those FindVisits could list; a folder it cannot open
+// would look like a patient seen once.
+bool CanListFolder(const std::string& folder, std::FILE* err) {
+  if (DIR* dir = opendir(folder.empty() ? "." : folder.c_str())) {
+    closedir(dir);
+    return true;
+  }
+  std::fprintf(err, "vorn-cli: %s: %s\n", FolderName(folder).c_str(), std::strerror(errno));
+  return false;
+}
+
+// Files of another size are not patient files, and are no fault; a file that
+// could not be read may be a visit that is missing from the rows.
+int SaySkipped(const std::string& folder, const TFolderVisits& found, std::FILE* err) {
+  const std::string name = FolderName(folder);
+  if (const std::size_t n = found.NotPatientFiles)
+    std::fprintf(err, "vorn-cli: %s: skipped %zu .VRN %s not a patient file's size (776 bytes)\n", name.c_str(), n,
+                 n == 1 ? "file that is" : "files that are");
+  if (const std::size_t n = found.Unreadable) {
+    std::fprintf(err, "vorn-cli: %s: skipped %zu .VRN %s that could not be read\n", name.c_str(), n,
+                 n == 1 ? "file" : "files");
+    return 1;
+  }
+  return 0;
 }
 
 std::string BaseName(const std::string& path) {
@@ -154,6 +218,23 @@ int RunScore(const ScoreOptions& options, const std::vector<std::string>& files,
     Write(out, ScoreRow(key ? Pseudonym(*key, file) : ValidUtf8(file), *record, options));
   }
   return status;
+}
+
+std::string FolderOf(const std::string& file) {
+  const std::size_t slash = file.find_last_of('/');
+  if (slash == std::string::npos) return "";
+  return slash == 0 ? "/" : file.substr(0, slash);
+}
+
+int RunVisits(const VisitsOptions& options, std::FILE* out, std::FILE* err) {
+  const std::optional<TClientRecord> patient = ReadPatientFile(options.File, err);
+  if (!patient || !CanListFolder(options.Folder, err)) return 1;
+  InitItemTable();
+  TFolderVisits found = FindVisits(*patient, options.Folder, options.File);
+  for (TVisit& visit : found.Visits) ScoreRecord(visit.Record);
+  Write(out, VisitsHeader());
+  for (const TVisit& visit : found.Visits) Write(out, VisitRow(visit, found.Visits.front()));
+  return SaySkipped(options.Folder, found, err);
 }
 
 int RunDump(const std::string& file, std::FILE* out, std::FILE* err) {

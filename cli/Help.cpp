@@ -11,6 +11,7 @@ const char* const GeneralUsage =
     "       vorn-cli undump JSON -o FILE\n"
     "       vorn-cli report FILE [--compare FILE]... -o OUT.pdf [--copies N]\n"
     "                [--page-size a4|letter] [--landscape] [--high-contrast]\n"
+    "       vorn-cli visits FILE [--folder DIR] [--pdf OUT.pdf]\n"
     "       vorn-cli sample FOLDER\n"
     "       vorn-cli help [COMMAND] | --help | --version\n"
     "\n"
@@ -18,6 +19,7 @@ const char* const GeneralUsage =
     "  dump     the whole record of a patient file as JSON, every byte of it\n"
     "  undump   a dump back into a patient file, byte for byte\n"
     "  report   the printed report of a patient file as a PDF; needs no display\n"
+    "  visits   one CSV row per visit of a patient, with the changes since the first\n"
     "  sample   four sample patient files to try VORN with\n"
     "  help     the help of one command: vorn-cli help score\n"
     "\n"
@@ -160,6 +162,46 @@ constexpr const char* ReportTail =
     "Example:\n"
     "  vorn-cli report Avery.VRN --compare Brook.VRN -o Avery.pdf --page-size letter\n";
 
+constexpr const char* VisitsHelp =
+    "Usage: vorn-cli visits FILE [--folder DIR] [--pdf OUT.pdf]\n"
+    "\n"
+    "Writes a header line and one CSV row per visit of FILE's patient to standard\n"
+    "output: FILE and the patient files in its folder (or DIR) that belong to the\n"
+    "same patient. Two files are the same patient when both have an ID# and it is\n"
+    "the same; otherwise when they have the same last name, first name and birth\n"
+    "date. Blanks around a text and the letter case do not count. The visits come\n"
+    "in order of their test dates (month/day/year, with /, . or -), those whose\n"
+    "date cannot be read last; visits of one day, and the undated ones, in order\n"
+    "of their file names. Each visit is scored afresh from its answers, as score\n"
+    "scores it.\n"
+    "\n";
+
+constexpr const char* VisitsTail =
+    "\n"
+    "Columns:\n"
+    "  file            the path as score writes it for the same file: FILE as\n"
+    "                  given, the others named by their folder as FILE or --folder\n"
+    "                  names it (the name alone when FILE names no folder)\n"
+    "  test_date       the date of the test as typed\n"
+    "  global_mean, bs_mean, sc_mean, nf_mean, pi_mean\n"
+    "                  the global score and the subscales' means, as score writes\n"
+    "                  them\n"
+    "  global_change, bs_change, sc_change, nf_change, pi_change\n"
+    "                  the mean less the first visit's mean (0 on the first row);\n"
+    "                  empty when either of the two has no answered item in it\n"
+    "Numbers and texts are written, and texts marked for spreadsheets, as score\n"
+    "writes them (see vorn-cli help score).\n"
+    "\n"
+    "A .VRN file in the folder that is not a patient file's size (776 bytes) is\n"
+    "skipped; so is one that cannot be read. Standard error says how many.\n"
+    "\n"
+    "Exit status: 0; 1 when FILE could not be read or is not a patient file, the\n"
+    "folder could not be listed, or a file in it could not be read (after the\n"
+    "rows are written), or the PDF was not written; 2 on a usage error.\n"
+    "\n"
+    "Example:\n"
+    "  vorn-cli visits clinic/Avery.VRN > Avery-visits.csv\n";
+
 constexpr const char* SampleHelp =
     "Usage: vorn-cli sample FOLDER\n"
     "\n"
@@ -179,8 +221,8 @@ constexpr const char* SampleTail =
 constexpr const char* HelpHelp =
     "Usage: vorn-cli help [COMMAND]\n"
     "\n"
-    "Shows the help of one command (score, dump, undump, report, sample), or the\n"
-    "synopsis of all of them.\n";
+    "Shows the help of one command (score, dump, undump, report, visits, sample),\n"
+    "or the synopsis of all of them.\n";
 
 }  // namespace
 
@@ -192,9 +234,13 @@ std::optional<std::string> CommandHelp(std::string_view command) {
     const char* Head;
     const char* Tail;
   };
-  static constexpr Page Pages[] = {{"score", ScoreHelp, ScoreTail},    {"dump", DumpHelp, DumpTail},
-                                   {"undump", UndumpHelp, UndumpTail}, {"report", ReportHelp, ReportTail},
-                                   {"sample", SampleHelp, SampleTail}, {"help", HelpHelp, ""}};
+  static constexpr Page Pages[] = {{"score", ScoreHelp, ScoreTail},
+                                   {"dump", DumpHelp, DumpTail},
+                                   {"undump", UndumpHelp, UndumpTail},
+                                   {"report", ReportHelp, ReportTail},
+                                   {"visits", VisitsHelp, VisitsTail},
+                                   {"sample", SampleHelp, SampleTail},
+                                   {"help", HelpHelp, ""}};
   for (const Page& page : Pages) {
     if (page.Command != command) continue;
     const CliCommand* options = FindCliCommand(command);

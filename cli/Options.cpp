@@ -49,14 +49,22 @@ constexpr CliOption ReportOptionTable[] = {
      ""},
 };
 
+constexpr CliOption VisitsOptionTable[] = {
+    {"--folder", "", "DIR", "a folder", "look for the other visits in DIR (default: FILE's folder)", ""},
+    {"--pdf", "", "OUT.pdf", "a file",
+     "write the visits page as a PDF, as the window prints it, in\n"
+     "place of the CSV",
+     ""},
+};
+
 constexpr CliOption CommonOptionTable[] = {
     {"--", "", "", "", "every argument after it is a file", ""},
     {"--help", "-h", "", "", "show this help", ""},
 };
 
 constexpr CliCommand CommandTable[] = {
-    {"score", ScoreOptionTable},   {"dump", {}},   {"undump", UndumpOptionTable},
-    {"report", ReportOptionTable}, {"sample", {}},
+    {"score", ScoreOptionTable},   {"dump", {}},   {"undump", UndumpOptionTable}, {"report", ReportOptionTable},
+    {"visits", VisitsOptionTable}, {"sample", {}},
 };
 
 bool Names(const CliOption& option, std::string_view given) {

@@ -16,6 +16,7 @@
 #include "cli/Options.h"
 #include "cli/ReportCommand.h"
 #include "cli/Samples.h"
+#include "cli/VisitsPdf.h"
 #include "core/Clock.h"
 
 namespace {
@@ -104,6 +105,27 @@ int Report(int argc, char** argv) {
   return vorn::RunReport(options, stderr);
 }
 
+// An option's value that is there but empty names nothing.
+std::optional<std::string> NonEmptyValue(const vorn::CliArguments& args, const char* option, const char* needs) {
+  std::optional<std::string> value = args.Value(option);
+  if (value && value->empty()) throw CliUsageError{std::string(option) + " needs " + needs};
+  return value;
+}
+
+// With --pdf the page is the output, as report's PDF is, and standard output
+// stays empty; without it the CSV is.
+int Visits(int argc, char** argv) {
+  const vorn::CliArguments args = Arguments("visits", argc, argv);
+  if (args.HelpAsked()) return Help("visits");
+  const std::optional<std::string> folder = NonEmptyValue(args, "--folder", "a folder");
+  const std::optional<std::string> pdf = NonEmptyValue(args, "--pdf", "a file");
+  if (args.Operands().size() != 1) throw CliUsageError{"visits takes exactly one patient file"};
+  const std::string& file = args.Operands()[0];
+  const std::string where = folder.value_or(vorn::FolderOf(file));
+  if (pdf) return vorn::RunVisitsPdf({file, where, *pdf}, stderr);
+  return vorn::RunVisits({file, where}, stdout, stderr);
+}
+
 int Sample(int argc, char** argv) {
   const vorn::CliArguments args = Arguments("sample", argc, argv);
   if (args.HelpAsked()) return Help("sample");
@@ -140,9 +162,9 @@ int Run(int argc, char** argv) {
       std::printf("vorn-cli %s\n", VORN_VERSION);
       return 0;
     }
-    static const std::map<std::string, int (*)(int, char**)> Commands = {{"score", Score},   {"dump", Dump},
-                                                                         {"undump", Undump}, {"report", Report},
-                                                                         {"sample", Sample}, {"help", HelpCommand}};
+    static const std::map<std::string, int (*)(int, char**)> Commands = {
+        {"score", Score},   {"dump", Dump},     {"undump", Undump},   {"report", Report},
+        {"visits", Visits}, {"sample", Sample}, {"help", HelpCommand}};
     auto found = Commands.find(command);
     if (found == Commands.end()) throw CliUsageError{command.empty() ? "" : "unknown command " + command};
     return found->second(argc, argv);

@@ -370,7 +370,7 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
 }
 
 TEST_F(CliTest, EachCommandHasItsHelp) {
-  for (const std::string command : {"score", "dump", "undump", "report", "sample"}) {
+  for (const std::string command : {"score", "dump", "undump", "report", "visits", "sample"}) {
     SCOPED_TRACE(command);
     CliResult help = Run("help " + command);
     EXPECT_EQ(help.Exit, 0);
@@ -382,6 +382,8 @@ TEST_F(CliTest, EachCommandHasItsHelp) {
   }
   EXPECT_NE(Run("help score").Out.find("global_missing"), std::string::npos);
   EXPECT_NE(Run("help dump").Out.find("TextTails"), std::string::npos);
+  EXPECT_NE(Run("help visits").Out.find("global_change"), std::string::npos);
+  EXPECT_NE(Run("--help").Out.find("\n  visits   "), std::string::npos);
 }
 
 TEST_F(CliTest, DumpPrintsTheWholeRecordAsJson) {

@@ -7,7 +7,7 @@ prefix="$(cd "$1" && pwd)"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/folder"
-touch "$work/a.VRN" "$work/b.vrn" "$work/c.txt" "$work/d.json"
+touch "$work/a.VRN" "$work/b.vrn" "$work/c.txt" "$work/d.json" "$work/e.pdf"
 cd "$work"
 XDG_DATA_DIRS="$prefix/share" bash --norc --noprofile -c '
   set -u
@@ -33,4 +33,9 @@ XDG_DATA_DIRS="$prefix/share" bash --norc --noprofile -c '
   expect "d.json folder " vorn-cli undump ""
   expect "a4 letter " vorn-cli report a.VRN --page-size ""
   expect "--landscape " vorn-cli report a.VRN --la
+  expect "visits " vorn-cli v
+  expect "a.VRN b.vrn folder " vorn-cli visits ""
+  expect "--folder " vorn-cli visits a.VRN --f
+  expect "folder " vorn-cli visits a.VRN --folder ""
+  expect "e.pdf folder " vorn-cli visits a.VRN --pdf ""
 '
