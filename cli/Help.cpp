@@ -20,7 +20,7 @@ const char* const GeneralUsage =
     "  undump   a dump back into a patient file, byte for byte\n"
     "  report   the printed report of a patient file as a PDF; needs no display\n"
     "  visits   one CSV row per visit of a patient, with the changes since the first\n"
-    "  sample   four sample patient files to try VORN with\n"
+    "  sample   sample patient files to try VORN with\n"
     "  help     the help of one command: vorn-cli help score\n"
     "\n"
     "Exit status: 0 on success, 1 when a file could not be read or written,\n"
@@ -205,9 +205,10 @@ constexpr const char* VisitsTail =
 constexpr const char* SampleHelp =
     "Usage: vorn-cli sample FOLDER\n"
     "\n"
-    "Writes four sample patient files (Avery.VRN, Brook.VRN, Carter.VRN and\n"
-    "Dale.VRN) into FOLDER, making it and its parents when they do not exist, and\n"
-    "prints their paths. An existing file is never overwritten.\n"
+    "Writes five sample patient files into FOLDER, making it and its parents\n"
+    "when they do not exist, and prints their paths: four patients (Avery.VRN,\n"
+    "Brook.VRN, Carter.VRN and Dale.VRN) and Avery's visit on the day of the\n"
+    "fitting (Avery-fitting.VRN). An existing file is never overwritten.\n"
     "\n";
 
 constexpr const char* SampleTail =

@@ -19,18 +19,22 @@ struct TSample {
   const char* File;
   const char* LastName;
   const char* FirstName;
+  const char* Id;
   const char* Responses;  // fifteen letters, blank for no answer
   int OmitCostItem;
   int HearsWell;
+  const char* TestDate;  // nullptr: today
 };
 
 // A patient doing well, one doing less well, one who left questions out and
-// one whose clinic omits the cost item.
+// one whose clinic omits the cost item; and the first patient's visit on the
+// day of the fitting, so that the sample folder has a patient seen twice.
 constexpr TSample Samples[] = {
-    {"Avery.VRN", "Avery", "Sam", "DEFDEFGEFDEFDEF", 0, 0},
-    {"Brook.VRN", "Brook", "Robin", "CCDCBCDCCBCDCCC", 0, 0},
-    {"Carter.VRN", "Carter", "Jo", "EF EFF GEF EFFE", 0, 1},
-    {"Dale.VRN", "Dale", "Kim", "FEFEFFEFFEFFEAF", 1, 0},
+    {"Avery.VRN", "Avery", "Sam", "S-1001", "DEFDEFGEFDEFDEF", 0, 0, nullptr},
+    {"Brook.VRN", "Brook", "Robin", "S-1002", "CCDCBCDCCBCDCCC", 0, 0, nullptr},
+    {"Carter.VRN", "Carter", "Jo", "S-1003", "EF EFF GEF EFFE", 0, 1, nullptr},
+    {"Dale.VRN", "Dale", "Kim", "S-1004", "FEFEFFEFFEFFEAF", 1, 0, nullptr},
+    {"Avery-fitting.VRN", "Avery", "Sam", "S-1001", "CDDCDEECDCDDCDD", 0, 0, "09/30/2026"},
 };
 
 TClientRecord SampleRecord(const TSample& sample) {
@@ -40,7 +44,8 @@ TClientRecord SampleRecord(const TSample& sample) {
   WriteTextField(r.FirstName, sample.FirstName);
   WriteTextField(r.MI, "Q");
   WriteTextField(r.DOB, "05/17/1948");
-  WriteTextField(r.ID, "S-1001");
+  WriteTextField(r.ID, sample.Id);
+  if (sample.TestDate) WriteTextField(r.TestDate, sample.TestDate);
   WriteTextField(r.Clinician, "Sample Clinic");
   WriteTextField(r.Comments, "Sample patient written by vorn-cli sample.\r\nFitted three months ago.");
   r.CHAE = 1;

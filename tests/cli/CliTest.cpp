@@ -341,15 +341,18 @@ TEST_F(CliTest, UndumpReplacesOnlyAWritableRegularFile) {
 TEST_F(CliTest, SampleWritesScoredPatientsAndNeverOverwrites) {
   CliResult first = Run("sample '" + Dir.File("new/folder") + "'");
   EXPECT_EQ(first.Exit, 0) << first.Err;
-  ASSERT_EQ(Lines(first.Out).size(), 4u);
+  ASSERT_EQ(Lines(first.Out).size(), 5u);
   std::string avery = Dir.File("new/folder/Avery.VRN");
+  // Four patients, one of them seen twice: a header and a row per visit.
+  EXPECT_EQ(Lines(Run("visits '" + avery + "'").Out).size(), 3u);
+  EXPECT_EQ(Lines(Run("visits '" + Dir.File("new/folder/Dale.VRN") + "'").Out).size(), 2u);
   EXPECT_EQ(ReadBytes(avery).size(), 776u);
   // Stored and afresh agree: the samples are written scored.
   EXPECT_EQ(Run("score --stored '" + avery + "'").Out, Run("score '" + avery + "'").Out);
   std::string before = ReadBytes(avery);
   CliResult second = Run("sample '" + Dir.File("new/folder") + "'");
   EXPECT_EQ(second.Exit, 1);
-  EXPECT_EQ(Lines(second.Err).size(), 4u);
+  EXPECT_EQ(Lines(second.Err).size(), 5u);
   EXPECT_EQ(ReadBytes(avery), before);
 }
 

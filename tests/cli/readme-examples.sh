@@ -25,12 +25,13 @@ done
   { cat "$root/out"; echo "a README example failed"; exit 1; }
 
 samples="$root/home/vorn-samples"
-[ "$(wc -l <"$samples/scores.csv")" -eq 5 ] || { echo "scores.csv is not a header and four rows"; exit 1; }
-[ "$(wc -l <"$samples/shared.csv")" -eq 5 ] && ! grep -q Avery "$samples/shared.csv" ||
+[ "$(wc -l <"$samples/scores.csv")" -eq 6 ] || { echo "scores.csv is not a header and five rows"; exit 1; }
+[ "$(wc -l <"$samples/shared.csv")" -eq 6 ] && ! grep -q Avery "$samples/shared.csv" ||
   { echo "shared.csv names a patient"; exit 1; }
 cmp "$samples/Avery.VRN" "$samples/Avery-copy.VRN"
 head -n 1 "$samples/visits.csv" | grep -q "^file,test_date,global_mean,.*,pi_change$" &&
-  grep -q "^Avery.VRN," "$samples/visits.csv" || { echo "visits.csv has no row for Avery.VRN"; exit 1; }
+  [ "$(cut -d, -f1 "$samples/visits.csv" | tail -n +2 | tr '\n' ' ')" = "Avery-fitting.VRN Avery.VRN " ] ||
+  { echo "visits.csv is not Avery's two visits in order"; cat "$samples/visits.csv"; exit 1; }
 for pdf in Avery.pdf Avery-2.pdf; do head -c 5 "$samples/$pdf" | grep -q '%PDF-' || { echo "no $pdf"; exit 1; }; done
 grep -q "^Usage: vorn-cli score" "$root/out" || { echo "help score printed nothing"; exit 1; }
 echo "README examples ok"
