@@ -49,6 +49,12 @@ constexpr CliOption ReportOptionTable[] = {
      ""},
 };
 
+constexpr CliOption AuditOptionTable[] = {
+    {"--recursive", "", "", "", "also the patient files in the folders' subfolders, and theirs", ""},
+    {"--json", "", "", "", "print one JSON object in place of the table", ""},
+    {"--output", "-o", "AUDIT.pdf", "a file", "also write the audit as a one-page PDF", ""},
+};
+
 constexpr CliOption CommonOptionTable[] = {
     {"--", "", "", "", "every argument after it is a file", ""},
     {"--help", "-h", "", "", "show this help", ""},
@@ -56,7 +62,7 @@ constexpr CliOption CommonOptionTable[] = {
 
 constexpr CliCommand CommandTable[] = {
     {"score", ScoreOptionTable},   {"dump", {}},   {"undump", UndumpOptionTable},
-    {"report", ReportOptionTable}, {"sample", {}},
+    {"report", ReportOptionTable}, {"sample", {}}, {"audit", AuditOptionTable},
 };
 
 bool Names(const CliOption& option, std::string_view given) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/Audit.h"
+#include "cli/AuditPdf.h"
 #include "cli/Commands.h"
 #include "cli/Help.h"
 #include "cli/Options.h"
@@ -111,6 +113,28 @@ int Sample(int argc, char** argv) {
   return vorn::RunSample(args.Operands()[0], stdout, stderr);
 }
 
+int Audit(int argc, char** argv) {
+  const vorn::CliArguments args = Arguments("audit", argc, argv);
+  if (args.HelpAsked()) return Help("audit");
+  vorn::TAuditOptions options;
+  options.Folders = args.Operands();
+  options.Recursive = args.Has("--recursive");
+  options.Json = args.Has("--json");
+  if (options.Folders.empty()) throw CliUsageError{"audit needs at least one folder"};
+  vorn::TAuditPdfWriter pdf;
+  if (const std::optional<std::string> output = args.Value("--output")) {
+    if (output->empty()) throw CliUsageError{"-o needs a file"};
+    // Refused before a single file is read: a clinic's folders take a while.
+    if (const std::optional<std::string> refusal = vorn::AuditPdfRefusal(*output)) {
+      std::fprintf(stderr, "vorn-cli: %s\n", refusal->c_str());
+      return 2;
+    }
+    const vorn::TAuditPdfOptions pdfOptions{*output, SourceDateEpoch()};
+    pdf = [pdfOptions](const vorn::TAudit& audit) { return vorn::WriteAuditPdf(audit, pdfOptions, stderr); };
+  }
+  return vorn::RunAudit(options, stdout, stderr, pdf);
+}
+
 int HelpCommand(int argc, char** argv) {
   if (argc == 2) {
     std::fputs(vorn::GeneralUsage, stdout);
@@ -140,9 +164,9 @@ int Run(int argc, char** argv) {
       std::printf("vorn-cli %s\n", VORN_VERSION);
       return 0;
     }
-    static const std::map<std::string, int (*)(int, char**)> Commands = {{"score", Score},   {"dump", Dump},
-                                                                         {"undump", Undump}, {"report", Report},
-                                                                         {"sample", Sample}, {"help", HelpCommand}};
+    static const std::map<std::string, int (*)(int, char**)> Commands = {
+        {"score", Score},   {"dump", Dump},        {"undump", Undump}, {"report", Report},
+        {"sample", Sample}, {"help", HelpCommand}, {"audit", Audit}};
     auto found = Commands.find(command);
     if (found == Commands.end()) throw CliUsageError{command.empty() ? "" : "unknown command " + command};
     return found->second(argc, argv);

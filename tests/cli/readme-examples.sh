@@ -29,6 +29,6 @@ samples="$root/home/vorn-samples"
 [ "$(wc -l <"$samples/shared.csv")" -eq 5 ] && ! grep -q Avery "$samples/shared.csv" ||
   { echo "shared.csv names a patient"; exit 1; }
 cmp "$samples/Avery.VRN" "$samples/Avery-copy.VRN"
-for pdf in Avery.pdf Avery-2.pdf; do head -c 5 "$samples/$pdf" | grep -q '%PDF-' || { echo "no $pdf"; exit 1; }; done
+for pdf in Avery.pdf Avery-2.pdf audit.pdf; do head -c 5 "$samples/$pdf" | grep -q '%PDF-' || { echo "no $pdf"; exit 1; }; done
 grep -q "^Usage: vorn-cli score" "$root/out" || { echo "help score printed nothing"; exit 1; }
 echo "README examples ok"
