@@ -76,7 +76,7 @@ void DrawPlotFrame(Canvas& c, const TAuditPlot& plot) {
 }
 
 // One group's part of a column: the norm band, a bar per tenth whose length
-// is its count against the page's longest bar, and the group's median.
+// is its count against the column's longest, and the group's median.
 void DrawGroup(Canvas& c, const TAuditPlot& plot, const TAuditBandGroup& group, int left, int right, int longest) {
   const int width = right - left;
   const int centre = left + width / 2;
@@ -100,20 +100,21 @@ void DrawGroup(Canvas& c, const TAuditPlot& plot, const TAuditBandGroup& group, 
   c.SetBrushStyle(TBrushStyle::bsClear);
 }
 
-int LongestBar(const TAudit& audit) {
+// Each column's bars are scaled to its own longest: a score whose means take
+// few values would otherwise leave the others' bars too short to read.
+int LongestBar(const std::vector<TAuditBandGroup>& groups) {
   int longest = 1;
-  for (int block = 0; block < ScoreBlockCount; ++block)
-    for (const TAuditBandGroup& group : AuditBandGroups(audit.Scores[block], block + 1))
-      for (int count : BinsOf(group.Means)) longest = std::max(longest, count);
+  for (const TAuditBandGroup& group : groups)
+    for (int count : BinsOf(group.Means)) longest = std::max(longest, count);
   return longest;
 }
 
 void DrawChart(Canvas& c, const TAuditPlot& plot, const TAudit& audit) {
   DrawPlotFrame(c, plot);
-  const int longest = LongestBar(audit);
   c.SetFont("Arial", 6, false);
   for (int block = 0; block < ScoreBlockCount; ++block) {
     const std::vector<TAuditBandGroup> groups = AuditBandGroups(audit.Scores[block], block + 1);
+    const int longest = LongestBar(groups);
     const int left = plot.ColumnLeft(block);
     const int width = plot.ColumnLeft(block + 1) - left;
     for (std::size_t g = 0; g < groups.size(); ++g) {
@@ -131,12 +132,12 @@ void DrawChart(Canvas& c, const TAuditPlot& plot, const TAudit& audit) {
 }
 
 // The band, a bar and the median line with their texts, under the chart.
-void DrawLegend(Canvas& c, int left, int top, int longest) {
+void DrawLegend(Canvas& c, int left, int top) {
   c.SetFont("Arial", 8, false);
   const int h = c.TextHeight("X");
   const int sample = Trunc(h * 1.6);
-  const char* const texts[3] = {"norm band: 20th to 80th percentile",
-                                "latest means per tenth of a point (longest bar: ", "median of the means shown"};
+  const char* const texts[3] = {"norm band: 20th to 80th percentile", "latest means, per tenth of a point",
+                                "their median"};
   const TColor colours[3] = {clSilver, clBlue, clBlack};
   int x = left;
   for (int k = 0; k < 3; ++k) {
@@ -144,9 +145,7 @@ void DrawLegend(Canvas& c, int left, int top, int longest) {
     const int thickness = k == 2 ? h / 5 : h / 2;
     c.FillRect(x, top + h / 2 - thickness / 2, x + sample, top + h / 2 + thickness / 2 + 1);
     c.SetBrushStyle(TBrushStyle::bsClear);
-    std::string text = texts[k];
-    if (k == 1) text += std::to_string(longest) + (longest == 1 ? " patient)" : " patients)");
-    c.TextOut(x + sample + h / 2, top, text);
+    c.TextOut(x + sample + h / 2, top, texts[k]);
     x = c.PenPos().X + 2 * h;
   }
 }
@@ -186,7 +185,9 @@ void DrawNotes(Canvas& c, const TRect& rect) {
   c.SetBrushStyle(TBrushStyle::bsClear);
   c.TextRectWordBreak(
       rect,
-      "n: patients whose latest visit (the last with a readable test date) has an answered item in the score. "
+      "Bars: the patients whose latest mean of the score rounds to that tenth, each column's largest count "
+      "the widest. n: patients whose latest visit (the last with a readable test date) has an answered item in the "
+      "score. "
       "sd with n - 1. Below, within and above: the latest means against the norm band of the record's "
       "omit-cost setting, its ends within. Change: from the first dated visit to the latest, over the "
       "patients with two dated visits or more.\n"
@@ -227,11 +228,11 @@ void DrawAuditPage(const TSurface& paper, const TAudit& audit, const std::string
                              " patients, each at the latest visit. Printed: " + printed;
   c.TextOut(w / 2 - Trunc(c.TextWidth(counts) * 0.5), Trunc(h * 0.085), counts);
 
-  const TAuditPlot plot{TRect{Trunc(w * 0.12), Trunc(h * 0.13), Trunc(w * 0.92), Trunc(h * 0.5)}};
+  const TAuditPlot plot{TRect{Trunc(w * 0.12), Trunc(h * 0.13), Trunc(w * 0.92), Trunc(h * 0.56)}};
   DrawChart(c, plot, audit);
-  DrawLegend(c, plot.Box.Left, Trunc(h * 0.545), LongestBar(audit));
-  DrawTable(c, Trunc(w * 0.08), Trunc(w * 0.92), Trunc(h * 0.6), audit);
-  DrawNotes(c, TRect{Trunc(w * 0.08), Trunc(h * 0.76), Trunc(w * 0.92), Trunc(h * 0.9)});
+  DrawLegend(c, plot.Box.Left, Trunc(h * 0.605));
+  DrawTable(c, Trunc(w * 0.08), Trunc(w * 0.92), Trunc(h * 0.65), audit);
+  DrawNotes(c, TRect{Trunc(w * 0.08), Trunc(h * 0.81), Trunc(w * 0.92), Trunc(h * 0.95)});
 }
 
 }  // namespace vorn
