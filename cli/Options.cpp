@@ -50,7 +50,7 @@ constexpr CliOption ReportOptionTable[] = {
 };
 
 constexpr CliOption AuditOptionTable[] = {
-    {"--recursive", "", "", "", "also the patient files in the folders' subfolders, and theirs", ""},
+    {"--recursive", "", "", "", "also the patient files in the folders' subfolders, and\nin theirs", ""},
     {"--json", "", "", "", "print one JSON object in place of the table", ""},
     {"--output", "-o", "AUDIT.pdf", "a file", "also write the audit as a one-page PDF", ""},
 };

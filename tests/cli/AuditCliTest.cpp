@@ -53,14 +53,16 @@ struct TPatientFile {
   const char* Changed = "";  // answers put over those of Values; '.' keeps one
 };
 
-// Four patients in seven .VRN files:
+// Four patients in eight .VRN files:
 //  - Harlow H-77, seen twice, and once more without ID# and without a readable
 //    date (joined by name and birth date; the latest stays the 2025 visit);
 //  - Ostrova, the cost item left out: SC 6 lies within that band (4.0 to 6.5)
 //    and above the other (to 5.7); global 60/14;
 //  - Quayle, no ID#: BS 19/5 = 3.8 on the band's lower end, no NF answered,
 //    SC 4.0 on its lower end, PI 7 above; global 52/11;
-//  - Ferris, all 2, in a subfolder under a lower-case extension;
+//  - Ferris, in a subfolder, seen twice without a readable date: the latest is
+//    the last by file name, all 2 (under a lower-case extension), and there
+//    is no change without two dated visits;
 // and a file that is not a patient file.
 const TPatientFile Clinic[] = {
     {"Harlow-2024.VRN", "H-77", "Harlow", "03/01/2024", {4, 4, 4, 4}},
@@ -68,7 +70,8 @@ const TPatientFile Clinic[] = {
     {"Harlow-undated.VRN", "", "Harlow", "soon", {7, 7, 7, 7}},
     {"Ostrova.VRN", "O-12", "Ostrova", "06/01/2025", {4, 3, 6, 5}, 1},
     {"Quayle.VRN", "", "Quayle", "05/05/2025", {4, 0, 4, 7}, 0, "C........ "},
-    {"sub/ferris.vrn", "F-3", "Ferris", "07/07/2025", {2, 2, 2, 2}},
+    {"sub/ferris-b.VRN", "F-3", "Ferris", "July", {3, 3, 3, 3}},
+    {"sub/ferris.vrn", "F-3", "Ferris", "07/2025", {2, 2, 2, 2}},
 };
 const char* const Identifying[] = {"Harlow", "Ostrova", "Quayle", "Ferris", "ferris",   "H-77",
                                    "O-12",   "Quentin", "Notes",  "sub/",   "vorn-test"};
@@ -167,7 +170,7 @@ TEST_F(AuditCliTest, JsonHoldsTheHandWorkedNumbersOfTheLatestVisits) {
   ASSERT_EQ(result.Exit, 0) << result.Err;
   const JsonValue audit = Parsed(result.Out);
   EXPECT_EQ(Keys(audit), (std::vector<std::string>{"files", "refused", "patients", "scores", "change"}));
-  EXPECT_EQ(Number(Member(audit, "files")), 7);
+  EXPECT_EQ(Number(Member(audit, "files")), 8);
   EXPECT_EQ(Number(Member(audit, "refused")), 1);
   EXPECT_EQ(Number(Member(audit, "patients")), 4);
   const JsonValue& scores = Member(audit, "scores");
@@ -198,7 +201,7 @@ TEST_F(AuditCliTest, JsonHoldsTheHandWorkedNumbersOfTheLatestVisits) {
       << result.Err;
 }
 
-// One patient: no sd, and no change without a second dated visit.
+// One patient: no sd, and no change without two dated visits.
 TEST_F(AuditCliTest, WhatCannotBeHadIsNull) {
   const JsonValue audit = Parsed(Run("--json '" + Dir.File("sub") + "'").Out);
   const JsonValue& global = Member(Member(audit, "scores"), "global");
@@ -215,7 +218,7 @@ TEST_F(AuditCliTest, SubfoldersOnlyWithRecursiveAndAFileNamedTwiceCountsOnce) {
   EXPECT_EQ(Number(Member(flat, "files")), 6);
   EXPECT_EQ(Number(Member(flat, "patients")), 3);
   const JsonValue twice = Parsed(Run("--json --recursive " + Folder() + " '" + Dir.File("sub") + "'").Out);
-  EXPECT_EQ(Number(Member(twice, "files")), 7);
+  EXPECT_EQ(Number(Member(twice, "files")), 8);
   EXPECT_EQ(Number(Member(twice, "patients")), 4);
 }
 
@@ -223,7 +226,7 @@ TEST_F(AuditCliTest, TheTableShowsTheFiguresAndNamesNoOne) {
   const CliResult result = Run("--recursive " + Folder());
   ASSERT_EQ(result.Exit, 0) << result.Err;
   for (const char* line : {
-           "Files: 7, refused: 1, patients: 4 (each at the latest visit)\n",
+           "Files: 8, refused: 1, patients: 4 (each at the latest visit)\n",
            "Score        n    mean     sd  median   below  within   above\n",
            "BS (PE)      4    3.95   1.64    3.90       1       3       0\n",
            "NF           3    2.67   0.58    3.00       1       2       0\n",
@@ -257,7 +260,7 @@ TEST_F(AuditCliTest, ThePdfIsOnePageOfNumbersAndNeverAPatientFile) {
             0);
   EXPECT_TRUE(std::regex_search(test::ReadBytes(info), std::regex("Pages:\\s+1\n")));
   const std::string page = test::ReadBytes(text);
-  for (const char* shown : {"VORN outcome audit", "7 patient files, 1 refused; 4 patients", "Printed: 2026-03-05",
+  for (const char* shown : {"VORN outcome audit", "8 patient files, 1 refused; 4 patients", "Printed: 2026-03-05",
                             "20th to 80th percentile", "3.95", "cost left out", "This is not a study"})
     EXPECT_NE(page.find(shown), std::string::npos) << shown << "\n" << page;
   for (const char* name : Identifying) EXPECT_EQ(page.find(name), std::string::npos) << name;
@@ -277,6 +280,25 @@ TEST_F(AuditCliTest, ThePdfIsOnePageOfNumbersAndNeverAPatientFile) {
   }
   EXPECT_EQ(test::ReadBytes(Dir.File("Ostrova.VRN")), patient);
   EXPECT_EQ(test::ReadBytes(Dir.File("kept.pdf")), patient);
+}
+
+TEST_F(AuditCliTest, UsageErrorsEndWithTwoBeforeAnythingIsRead) {
+  const struct {
+    std::string Args, Environment, Message;
+  } cases[] = {
+      {"", "", "audit needs at least one folder"},
+      {"--json=yes " + Folder(), "", "--json takes no value"},
+      {Folder() + " -o ''", "", "-o needs a file"},
+      {Folder() + " -o '" + Dir.File("a.pdf") + "'", "SOURCE_DATE_EPOCH=soon", "SOURCE_DATE_EPOCH is a number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Args);
+    const CliResult result = test::RunCli(Dir, "audit " + c.Args, {}, c.Environment);
+    EXPECT_EQ(result.Exit, 2);
+    EXPECT_EQ(result.Out, "");
+    EXPECT_NE(result.Err.find(c.Message), std::string::npos) << result.Err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(Dir.File("a.pdf")));
 }
 
 TEST(AuditProgressLineTest, ShownOnATerminalAfterASecondAndTakenAway) {
