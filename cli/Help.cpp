@@ -13,6 +13,7 @@ const char* const GeneralUsage =
     "                [--page-size a4|letter] [--landscape] [--high-contrast]\n"
     "       vorn-cli visits FILE [--folder DIR] [--pdf OUT.pdf]\n"
     "       vorn-cli sample FOLDER\n"
+    "       vorn-cli audit [--recursive] [--json] [-o AUDIT.pdf] [--] DIR...\n"
     "       vorn-cli help [COMMAND] | --help | --version\n"
     "\n"
     "  score    one CSV row of scores per patient file\n"
@@ -21,6 +22,7 @@ const char* const GeneralUsage =
     "  report   the printed report of a patient file as a PDF; needs no display\n"
     "  visits   one CSV row per visit of a patient, with the changes since the first\n"
     "  sample   sample patient files to try VORN with\n"
+    "  audit    a clinic's outcome audit of the patient files in folders\n"
     "  help     the help of one command: vorn-cli help score\n"
     "\n"
     "Exit status: 0 on success, 1 when a file could not be read or written,\n"
@@ -219,10 +221,72 @@ constexpr const char* SampleTail =
     "Example:\n"
     "  vorn-cli sample ~/vorn-samples\n";
 
+constexpr const char* AuditHelp =
+    "Usage: vorn-cli audit [--recursive] [--json] [-o AUDIT.pdf] [--] DIR...\n"
+    "\n"
+    "A clinic's outcome audit of every patient file (a name ending in .VRN in any\n"
+    "letter case) directly in each folder DIR, and with --recursive in its\n"
+    "subfolders too. The files are grouped into patients as the visits page\n"
+    "groups them (by ID#; a file without one joins the one ID# with its name and\n"
+    "birth date). Each patient counts at the latest visit: the last with a\n"
+    "readable test date or, when no visit has one, the last in the order of the\n"
+    "file names. Each visit is scored afresh from its answers, as score does.\n"
+    "\n";
+
+constexpr const char* AuditTail =
+    "\n"
+    "For the global score and each subscale (bs is the screen's PE):\n"
+    "  n               the patients whose latest visit has an answered item in it\n"
+    "                  (a score without one is left out of that score)\n"
+    "  mean, sd, median\n"
+    "                  of their means; sd with n - 1, none (null) below two\n"
+    "  below, within, above\n"
+    "                  how many means lie below the published norms' 20th\n"
+    "                  percentile, from it to the 80th (both ends within), or\n"
+    "                  above: the band the score chart draws under each\n"
+    "                  record's omit-cost setting, compared in single precision\n"
+    "And for the patients with two dated visits or more, the mean change of each\n"
+    "score from the first dated visit to the latest (n: those with answered\n"
+    "items in it at both); a visit without a readable date cannot be placed in\n"
+    "time and is left out of the change.\n"
+    "\n"
+    "Neither the output nor the PDF holds a name, an ID# or a file name: counts\n"
+    "and numbers only. A .VRN file that is not a patient file's size (776 bytes)\n"
+    "is counted as refused and named on standard error only. A file reached twice\n"
+    "(a folder named twice, a hard link) counts once; a link to a folder is not\n"
+    "followed.\n"
+    "\n"
+    "This is not a study: one clinic's latest visits against published norms,\n"
+    "with no adjustment for who the patients are and no test of significance.\n"
+    "\n"
+    "JSON (--json), one object:\n"
+    "  {\"files\": F, \"refused\": R, \"patients\": P,\n"
+    "   \"scores\": {\"global\": {\"n\", \"mean\", \"sd\", \"median\", \"below\", \"within\",\n"
+    "                        \"above\"}, \"bs\": {...}, \"sc\", \"nf\", \"pi\"},\n"
+    "   \"change\": {\"global\": {\"n\", \"mean\"}, \"bs\", \"sc\", \"nf\", \"pi\"}}\n"
+    "Means, sd and medians are computed in double precision and written as score\n"
+    "writes a real, the shortest decimal that reads back to their nearest 32-bit\n"
+    "value; one that cannot be had is null. The table rounds them to two places.\n"
+    "\n"
+    "The PDF is one page: per score, the spread of the latest visits' means on\n"
+    "the 1 to 7 scale over the shaded norm band, and the table.\n"
+    "\n"
+    "Environment:\n"
+    "  SOURCE_DATE_EPOCH     seconds since 1970-01-01 00:00 UTC: the PDF is dated\n"
+    "                        that moment, so that the same files give the same bytes\n"
+    "\n"
+    "Exit status: 0; 1 when a folder or a file could not be read (the others are\n"
+    "still audited) or the PDF not written; 2 on a usage error, or when -o names\n"
+    "a patient file or no regular file.\n"
+    "\n"
+    "Example:\n"
+    "  vorn-cli audit --recursive clinic -o audit.pdf\n";
+
 constexpr const char* HelpHelp =
     "Usage: vorn-cli help [COMMAND]\n"
     "\n"
-    "Shows the help of one command (score, dump, undump, report, visits, sample),\n"
+    "Shows the help of one command (score, dump, undump, report, visits, audit,\n"
+    "sample),\n"
     "or the synopsis of all of them.\n";
 
 }  // namespace
@@ -235,13 +299,10 @@ std::optional<std::string> CommandHelp(std::string_view command) {
     const char* Head;
     const char* Tail;
   };
-  static constexpr Page Pages[] = {{"score", ScoreHelp, ScoreTail},
-                                   {"dump", DumpHelp, DumpTail},
-                                   {"undump", UndumpHelp, UndumpTail},
-                                   {"report", ReportHelp, ReportTail},
-                                   {"visits", VisitsHelp, VisitsTail},
-                                   {"sample", SampleHelp, SampleTail},
-                                   {"help", HelpHelp, ""}};
+  static constexpr Page Pages[] = {{"score", ScoreHelp, ScoreTail},    {"dump", DumpHelp, DumpTail},
+                                   {"undump", UndumpHelp, UndumpTail}, {"report", ReportHelp, ReportTail},
+                                   {"visits", VisitsHelp, VisitsTail}, {"sample", SampleHelp, SampleTail},
+                                   {"audit", AuditHelp, AuditTail},    {"help", HelpHelp, ""}};
   for (const Page& page : Pages) {
     if (page.Command != command) continue;
     const CliCommand* options = FindCliCommand(command);

@@ -57,14 +57,25 @@ constexpr CliOption VisitsOptionTable[] = {
      ""},
 };
 
+constexpr CliOption AuditOptionTable[] = {
+    {"--recursive", "", "", "", "also the patient files in the folders' subfolders, and\nin theirs", ""},
+    {"--json", "", "", "", "print one JSON object in place of the table", ""},
+    {"--output", "-o", "AUDIT.pdf", "a file", "also write the audit as a one-page PDF", ""},
+};
+
 constexpr CliOption CommonOptionTable[] = {
     {"--", "", "", "", "every argument after it is a file", ""},
     {"--help", "-h", "", "", "show this help", ""},
 };
 
 constexpr CliCommand CommandTable[] = {
-    {"score", ScoreOptionTable},   {"dump", {}},   {"undump", UndumpOptionTable}, {"report", ReportOptionTable},
-    {"visits", VisitsOptionTable}, {"sample", {}},
+    {"score", ScoreOptionTable},
+    {"dump", {}},
+    {"undump", UndumpOptionTable},
+    {"report", ReportOptionTable},
+    {"visits", VisitsOptionTable},
+    {"audit", AuditOptionTable},
+    {"sample", {}},
 };
 
 bool Names(const CliOption& option, std::string_view given) {

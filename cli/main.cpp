@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "cli/Audit.h"
+#include "cli/AuditPdf.h"
 #include "cli/Commands.h"
 #include "cli/Help.h"
 #include "cli/Options.h"
@@ -133,6 +135,28 @@ int Sample(int argc, char** argv) {
   return vorn::RunSample(args.Operands()[0], stdout, stderr);
 }
 
+int Audit(int argc, char** argv) {
+  const vorn::CliArguments args = Arguments("audit", argc, argv);
+  if (args.HelpAsked()) return Help("audit");
+  vorn::TAuditOptions options;
+  options.Folders = args.Operands();
+  options.Recursive = args.Has("--recursive");
+  options.Json = args.Has("--json");
+  if (options.Folders.empty()) throw CliUsageError{"audit needs at least one folder"};
+  vorn::TAuditPdfWriter pdf;
+  if (const std::optional<std::string> output = args.Value("--output")) {
+    if (output->empty()) throw CliUsageError{"-o needs a file"};
+    // Refused before a single file is read: a clinic's folders take a while.
+    if (const std::optional<std::string> refusal = vorn::AuditPdfRefusal(*output)) {
+      std::fprintf(stderr, "vorn-cli: %s\n", refusal->c_str());
+      return 2;
+    }
+    const vorn::TAuditPdfOptions pdfOptions{*output, SourceDateEpoch()};
+    pdf = [pdfOptions](const vorn::TAudit& audit) { return vorn::WriteAuditPdf(audit, pdfOptions, stderr); };
+  }
+  return vorn::RunAudit(options, stdout, stderr, pdf);
+}
+
 int HelpCommand(int argc, char** argv) {
   if (argc == 2) {
     std::fputs(vorn::GeneralUsage, stdout);
@@ -163,8 +187,8 @@ int Run(int argc, char** argv) {
       return 0;
     }
     static const std::map<std::string, int (*)(int, char**)> Commands = {
-        {"score", Score},   {"dump", Dump},     {"undump", Undump},   {"report", Report},
-        {"visits", Visits}, {"sample", Sample}, {"help", HelpCommand}};
+        {"score", Score},   {"dump", Dump},   {"undump", Undump}, {"report", Report},
+        {"visits", Visits}, {"audit", Audit}, {"sample", Sample}, {"help", HelpCommand}};
     auto found = Commands.find(command);
     if (found == Commands.end()) throw CliUsageError{command.empty() ? "" : "unknown command " + command};
     return found->second(argc, argv);

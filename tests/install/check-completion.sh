@@ -27,6 +27,9 @@ XDG_DATA_DIRS="$prefix/share" bash --norc --noprofile -c '
     [ "$got" = "$want" ] || { echo "[$*]: got \"$got\", want \"$want\""; exit 1; }
   }
   expect "sample score " vorn-cli s
+  expect "audit " vorn-cli a
+  expect "folder " vorn-cli audit ""
+  expect "--recursive " vorn-cli audit folder --r
   expect "undump " vorn-cli help un
   expect "--anonymise " vorn-cli score --an
   expect "a.VRN b.vrn folder " vorn-cli score ""
