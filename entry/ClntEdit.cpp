@@ -226,8 +226,13 @@ void TfmClientEdit::LayOut() {
   const double W = area.width();
   const double b = H / 572;
   const double d = W / 800;
-  const QFont font = ArialFont(12 * b);
-  const QFont bold = ArialFont(12 * b, true);
+  // The fonts from the same units in device pixels, as the page has them
+  // on this screen without a scale factor.
+  const TFontArea fonts = FontArea(this);
+  const double fb = (fonts.Pixels.height() - 100) / 572.0;
+  const double fd = fonts.Pixels.width() / 800.0;
+  const QFont font = fonts.Arial(12 * fb);
+  const QFont bold = fonts.Arial(12 * fb, true);
   MessageFont = font;
 
   Panel1->setGeometry(6, Trunc(0.015 * H), Trunc(777 * d), Trunc(130 * b));
@@ -263,14 +268,14 @@ void TfmClientEdit::LayOut() {
 
   Image1->setGeometry(Trunc(0.62 * W), Trunc(0.5 * H), Trunc(175 * d), Trunc(88 * b));
   // The buttons' captions grow with the page, like every other text on it.
-  PrevButton->setFont(ArialFont(10 * b));
-  NextButton->setFont(ArialFont(10 * b));
+  PrevButton->setFont(fonts.Arial(10 * fb));
+  NextButton->setFont(fonts.Arial(10 * fb));
   PrevButton->setGeometry(Trunc(0.67 * W), Trunc(0.68 * H), Trunc(90 * d), Trunc(35 * b));
   NextButton->setGeometry(Trunc(0.67 * W), Trunc(0.78 * H), Trunc(90 * d), Trunc(35 * b));
 
   // On the page just below the question panel, where it reads as part of the
   // question, and clear of the instructions panel above.
-  CheckHearsWell->setFont(ArialFont(12 * d));
+  CheckHearsWell->setFont(fonts.Arial(12 * fd));
   const QSize box = CheckHearsWell->sizeHint();
   CheckHearsWell->setGeometry(Panel2->x() + Trunc(0.424 * Panel2->width()),
                               Panel2->y() + Panel2->height() + Trunc(4 * b), box.width(), box.height());

@@ -12,7 +12,9 @@
 
 #include "app/AppState.h"
 #include "platform/Beep.h"
+#include "platform/DevicePixels.h"
 #include "platform/GroupFrameStyle.h"
+#include "platform/WorkArea.h"
 
 namespace vorn {
 
@@ -23,6 +25,19 @@ QFont ArialFont(double points, bool bold) {
   font.setBold(bold);
   font.setItalic(false);
   return font;
+}
+
+QFont TFontArea::Arial(double points, bool bold) const {
+  QFont font = ArialFont(points, bold);
+  if (Ratio != 1) font.setPointSizeF(PointsAtRatio(font.pointSize(), Ratio, Dpi));
+  return font;
+}
+
+TFontArea FontArea(const QWidget* page) {
+  const QRect area = WorkArea();
+  const double ratio = page->devicePixelRatioF();
+  return {QSize(DevicePixels(area.width(), ratio), DevicePixels(area.height(), ratio)), ratio,
+          double(page->logicalDpiY())};
 }
 
 QString FieldText(const std::string& bytes) {
@@ -300,6 +315,15 @@ void PlaceCheckable(QAbstractButton* button, int left, int top, int width, int h
   const QSize hint = button->sizeHint();
   if (height < needs.height()) height = hint.height();
   if (width < needs.width()) width = hint.width();
+  // Past the end of its group, it does without the focus frame's margin
+  // and then stands higher, so that its text shows whole.
+  if (const auto* group = qobject_cast<const QGroupBox*>(button->parentWidget())) {
+    if (left + width > group->width()) width = std::max(needs.width(), group->width() - left);
+    if (top + height > group->height()) {
+      height = std::max(needs.height(), group->height() - top);
+      top = std::max(0, std::min(top, group->height() - height));
+    }
+  }
   button->setGeometry(left, top, width, height);
 }
 
@@ -309,8 +333,11 @@ int CheckableHeight(const QAbstractButton* button) {
 
 void PlaceBox(QWidget* box, int left, int top, int width) {
   int height = box->sizeHint().height();
-  if (const QWidget* group = box->parentWidget(); group && top + height > group->height())
+  if (const QWidget* group = box->parentWidget(); group && top + height > group->height()) {
     height = std::max(group->height() - top, box->minimumSizeHint().height());
+    // Its line whole, higher in its group.
+    if (qobject_cast<const QGroupBox*>(group)) top = std::max(0, std::min(top, group->height() - height));
+  }
   box->setGeometry(left, top, width, height);
 }
 

@@ -23,6 +23,19 @@ namespace vorn {
 // "Arial" at a computed size in points (truncated, at least 1).
 QFont ArialFont(double points, bool bold = false);
 
+// What a page sizes its fonts from: its work area in device pixels, as the
+// page has it on the same screen without a scale factor, so that its text
+// is never smaller on the screen than there (platform/DevicePixels.h). The
+// page's controls keep their own pixels; at ratio 1 the two are one.
+struct TFontArea {
+  QSize Pixels;
+  double Ratio = 1;
+  double Dpi = 96;
+  // "Arial" of `points` (truncated, at least 1) on the screen at ratio 1.
+  QFont Arial(double points, bool bold = false) const;
+};
+TFontArea FontArea(const QWidget* page);
+
 // Record text is Windows-1252; these convert to and from what Qt shows.
 // Characters without a Windows-1252 byte become '?' (the edit boxes never
 // let one in, so this only guards against text set by other means).

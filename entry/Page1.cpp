@@ -68,17 +68,18 @@ void LayOutRadioGroup(QGroupBox* group, std::span<QRadioButton* const> buttons, 
   }
 }
 
-// The page's fonts on a work area: one for the title, one for every other
-// control, in the page's unit of width (as LayOut works it out, so that the
-// sizes truncate alike).
-double WidthUnit(const QRect& area) {
-  return area.width() / 696.0;
+// The page's unit of width on a work area.
+double WidthUnit(int width) {
+  return width / 696.0;
 }
-QFont TitleFont(const QRect& area) {
-  return ArialFont(12 * WidthUnit(area), true);
+// The page's fonts: one for the title, one for every other control, in the
+// page's unit of width (as LayOut works it out, so that the sizes truncate
+// alike) of the work area in device pixels.
+QFont TitleFont(const TFontArea& fonts) {
+  return fonts.Arial(12 * WidthUnit(fonts.Pixels.width()), true);
 }
-QFont ControlFont(const QRect& area) {
-  return ArialFont(10 * WidthUnit(area));
+QFont ControlFont(const TFontArea& fonts) {
+  return fonts.Arial(10 * WidthUnit(fonts.Pixels.width()));
 }
 
 void SetGroupField(std::int32_t& field, std::span<QRadioButton* const> buttons) {
@@ -94,11 +95,11 @@ TfmClientInfo::TfmClientInfo(QWidget* parent) : TPageForm(parent) {
   SetBackground(this, SkyBlue);
   // The controls take the page's font from the start, so that none of them
   // has its text laid out again for a new font when the page first shows.
-  setFont(ControlFont(WorkArea()));
+  setFont(ControlFont(FontArea(this)));
 
   // Created in the order the clinician fills them in, which is the tab order.
   Label1 = MakeLabel(this, "Label1", "Patient Information");
-  Label1->setFont(TitleFont(WorkArea()));
+  Label1->setFont(TitleFont(FontArea(this)));
   Label2 = MakeLabel(this, "Label2", "Last Name:");
   EditLastName = MakeFieldEdit(this, "EditLastName", FieldCapacity(&TClientRecord::LastName));
   Label3 = MakeLabel(this, "Label3", "First Name:");
@@ -227,13 +228,14 @@ void TfmClientInfo::LayOut() {
   const QRect area = WorkArea();
   const double H = area.height() - 100;
   const double W = area.width();
-  const double u = WidthUnit(area);
+  const double u = WidthUnit(area.width());
   const double v = H / 438;
 
   // Every control but the title has the page's font; both are as made
-  // unless the work area has changed since.
-  setFont(ControlFont(area));
-  Label1->setFont(TitleFont(area));
+  // unless the work area or the screen has changed since.
+  const TFontArea fonts = FontArea(this);
+  setFont(ControlFont(fonts));
+  Label1->setFont(TitleFont(fonts));
 
   PlaceLabel(Label1, Trunc(0.015 * W), Trunc(0.011 * H));
 

@@ -373,8 +373,13 @@ void TfmBatchEntry::LayOut() {
   const int q = Hpx / 17;  // row pitch of the answer grid
   const double b = H / 572;
   const double g = W / 800;
+  // The fonts from the same units in device pixels, as the page has them
+  // on this screen without a scale factor.
+  const TFontArea fonts = FontArea(this);
+  const int fq = (fonts.Pixels.height() - 100) / 17;
+  const double fb = (fonts.Pixels.height() - 100) / 572.0;
 
-  const QFont gridFont = ArialFont(0.4 * q);
+  const QFont gridFont = fonts.Arial(0.4 * fq);
   const int side = Trunc(22 * b);
   for (int row = 0; row < ItemCount; ++row) {
     ItemLabels[row]->setFont(gridFont);
@@ -388,27 +393,30 @@ void TfmBatchEntry::LayOut() {
   CheckHearsWell->setFont(gridFont);
   PlaceCheckable(CheckHearsWell, Trunc(0.271 * W), 11 * q, CheckHearsWell->sizeHint().width(), Trunc(0.5 * q));
 
-  Label1->setFont(ArialFont(0.3 * q));
+  Label1->setFont(fonts.Arial(0.3 * fq));
   PlaceLabel(Label1, 13, 16 * q);
-  AnswerLegend->setFont(ArialFont(0.3 * q));
+  AnswerLegend->setFont(fonts.Arial(0.3 * fq));
   PlaceLabel(AnswerLegend, 13, Trunc(16.5 * q));
-  Label5->setFont(ArialFont(0.4 * q, true));
+  Label5->setFont(fonts.Arial(0.4 * fq, true));
   PlaceLabel(Label5, Trunc(0.01 * W), 5);
   NameLabel->setFont(gridFont);
   PlaceLabel(NameLabel, Trunc(0.11 * W), 5);
 
-  Label27->setFont(ArialFont(10 * b, true));
+  Label27->setFont(fonts.Arial(10 * fb, true));
   PlaceLabel(Label27, Trunc(565 * g), Trunc(26 * b));
 
-  LayOutEar(RightEar, Trunc(483 * g), Trunc(47 * b), Trunc(144 * g), Trunc(150 * b), 10 * b);
-  LayOutEar(LeftEar, Trunc(635 * g), Trunc(47 * b), Trunc(144 * g), Trunc(150 * b), 10 * b);
+  // An ear's group font, and its rows' from the group's height.
+  const QFont earGroupFont = fonts.Arial(10 * fb, true);
+  const QFont earFont = fonts.Arial(Trunc(150 * fb) * 8 / 157.0);
+  LayOutEar(RightEar, Trunc(483 * g), Trunc(47 * b), Trunc(144 * g), Trunc(150 * b), earGroupFont, earFont);
+  LayOutEar(LeftEar, Trunc(635 * g), Trunc(47 * b), Trunc(144 * g), Trunc(150 * b), earGroupFont, earFont);
 
-  GroupBox3->setFont(ArialFont(10 * b, true));
+  GroupBox3->setFont(fonts.Arial(10 * fb, true));
   GroupBox3->setGeometry(Trunc(0.644 * W), Trunc(214 * b), Trunc(214 * g), Trunc(43 * b));
   {
     const double h = GroupBox3->height();
     const double w = GroupBox3->width();
-    const QFont font = ArialFont(10 * h / 43);
+    const QFont font = fonts.Arial(10 * Trunc(43 * fb) / 43.0);
     ChooseMonaural->setFont(font);
     ChooseBinaural->setFont(font);
     PlaceCheckable(ChooseMonaural, Trunc(0.1 * w), Trunc(0.46 * h), Trunc(0.35 * w), Trunc(0.3 * h));
@@ -419,8 +427,9 @@ void TfmBatchEntry::LayOut() {
   {
     const double h = GroupBox4->height();
     const double w = GroupBox4->width();
-    const QFont font = ArialFont(10 * h / 157);
-    GroupBox4->setFont(ArialFont(10 * h / 157, true));
+    const double fh = Trunc(157 * fb);
+    const QFont font = fonts.Arial(10 * fh / 157);
+    GroupBox4->setFont(fonts.Arial(10 * fh / 157, true));
     for (std::size_t k = 0; k < FeatureChecks.size(); ++k) {
       const int row = static_cast<int>(k % 6) + 1;
       const double left = k < 6 ? 4 * w / 291 : 136 * w / 291;
@@ -433,12 +442,12 @@ void TfmBatchEntry::LayOut() {
   }
 }
 
-void TfmBatchEntry::LayOutEar(const TEarControls& ear, int left, int top, int width, int height, double groupFont) {
-  ear.Group->setFont(ArialFont(groupFont, true));
+void TfmBatchEntry::LayOutEar(const TEarControls& ear, int left, int top, int width, int height, const QFont& groupFont,
+                              const QFont& font) {
+  ear.Group->setFont(groupFont);
   ear.Group->setGeometry(left, top, width, height);
   const double G = height;
   const double Gw = width;
-  const QFont font = ArialFont(G * 8 / 157);
   const int labelLeft = Trunc(Gw * 6 / 144);
   const int boxLeft = Trunc(Gw * 47 / 144);
   // The boxes reach to the group's right edge less the labels' margin.

@@ -53,7 +53,8 @@ class TfmBatchEntry : public TPageForm {
                        const char* ear);
   void LayOut();
   TLayoutStamp Laid;  // when LayOut last ran
-  void LayOutEar(const TEarControls& ear, int left, int top, int width, int height, double groupFont);
+  void LayOutEar(const TEarControls& ear, int left, int top, int width, int height, const QFont& groupFont,
+                 const QFont& font);
   // The one handler of all 105 answer buttons (the designer named it
   // SpeedButton1Click, after the first).
   void AnswerButtonClick(int row, int column, bool down);

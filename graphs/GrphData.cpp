@@ -209,6 +209,7 @@ TRect TfmGraphData::CellPlace(int row, int column) const {
   const double dotsPerMetre = GraphPaintBox->logicalDpiY() / 0.0254;
   measure.setDotsPerMeterX(qRound(dotsPerMetre));
   measure.setDotsPerMeterY(qRound(dotsPerMetre));
+  measure.setDevicePixelRatio(GraphPaintBox->devicePixelRatioF());
   QPainter painter(&measure);
   QtCanvas canvas(painter);
   canvas.AssignFont(PageFont());

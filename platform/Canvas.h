@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/DevicePixels.h"
+
 namespace vorn {
 
 // Colour values as 0x00BBGGRR.
@@ -79,7 +81,7 @@ struct TBrush {
 
 struct TFont {
   std::string Name = "MS Sans Serif";
-  int Size = 8;  // points
+  double Size = 8;  // points; whole, but on a screen with a scale factor
   bool Bold = false;
   TColor Color = clWindowText;
   bool Turned = false;  // set by MakeVerticalFont
@@ -131,7 +133,7 @@ class Canvas {
     State_.Font.Name = std::move(name);
     State_.Font.Turned = false;
   }
-  void SetFontSize(int points) {
+  void SetFontSize(double points) {
     State_.Font.Size = points;
     State_.Font.Turned = false;
   }
@@ -141,7 +143,7 @@ class Canvas {
   }
   void SetFontColor(TColor color) { State_.Font.Color = color; }
   // Name, size and weight at once; the colour stays.
-  void SetFont(std::string name, int points, bool bold) {
+  void SetFont(std::string name, double points, bool bold) {
     SetFontName(std::move(name));
     SetFontSize(points);
     SetFontBold(bold);
@@ -238,15 +240,22 @@ struct TSurface {
   int W = 0;
   int H = 0;
   TKind Kind = TKind::Screen;
-  int WorkAreaWidth = 630;  // screen only
+  // Screen only: the work area's width in device pixels, and the screen's
+  // device pixels to a pixel and pixels to an inch, so that the texts are
+  // as large on the screen as they are without a scale factor.
+  int WorkAreaWidth = 630;
+  double PixelRatio = 1;
+  double Dpi = 96;
 
   bool OnPaper() const { return Kind == TKind::Paper; }
   // The size in points for a chart's size value of this surface.
-  int FontSize(int size) const { return OnPaper() ? size : ScaledFontSize(WorkAreaWidth, size); }
+  double FontSize(int size) const {
+    return OnPaper() ? size : PointsAtRatio(ScaledFontSize(WorkAreaWidth, size), PixelRatio, Dpi);
+  }
 };
 
-inline TSurface ScreenSurface(Canvas& canvas, int w, int h, int workAreaWidth) {
-  return TSurface{canvas, w, h, TSurface::TKind::Screen, workAreaWidth};
+inline TSurface ScreenSurface(Canvas& canvas, int w, int h, int workAreaWidth, double pixelRatio = 1, double dpi = 96) {
+  return TSurface{canvas, w, h, TSurface::TKind::Screen, workAreaWidth, pixelRatio, dpi};
 }
 inline TSurface PaperSurface(Canvas& canvas, int w, int h) {
   return TSurface{canvas, w, h, TSurface::TKind::Paper, 0};

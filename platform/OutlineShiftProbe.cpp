@@ -89,7 +89,7 @@ bool QtCanvas::DrawnFromGlyphCache(const TMeasuredFont& font) const {
     const int set = qEnvironmentVariableIntValue("QT_MAX_CACHED_GLYPH_SIZE");
     return set > 0 ? set : 64;
   }();
-  return std::max(1, font.Font.Size) * Painter.device()->logicalDpiY() <= limit * 72;
+  return std::max(1.0, font.Font.Size) * Painter.device()->logicalDpiY() <= limit * 72;
 }
 
 // Qt fills text too large for its glyph cache from outlines that FreeType

@@ -69,7 +69,7 @@ QFont QtCanvas::ToQFont(const TFont& font) {
   QFont result(QString::fromStdString(font.Name));
   // A size below one point would be refused; such a size only comes from a
   // work area narrower than the button panel.
-  result.setPointSize(std::max(1, font.Size));
+  result.setPointSizeF(std::max(1.0, font.Size));
   result.setBold(font.DrawnBold());
   result.setItalic(false);
   // Widths add up letter by letter, as the charts' centring assumes.
@@ -364,8 +364,10 @@ void QtCanvas::DrawTextInRect(const TRect& rect, std::string_view text, int flag
   PainterFont.reset();
 }
 
-TSurface ScreenSurface(Canvas& canvas, int w, int h) {
-  return ScreenSurface(canvas, w, h, WorkArea().width());
+TSurface ScreenSurface(QtCanvas& canvas, int w, int h) {
+  const QPaintDevice& device = *canvas.Painter.device();
+  const double ratio = device.devicePixelRatio();
+  return ScreenSurface(canvas, w, h, DevicePixels(WorkArea().width(), ratio), ratio, device.logicalDpiY());
 }
 
 }  // namespace vorn

@@ -127,6 +127,7 @@ class QtCanvas : public Canvas {
   void DrawOutlinedText(TMeasuredFont& font, int x, int y, std::string_view text, std::string key);
   TInkImage RenderTextImageInPlace(TMeasuredFont& font, int x, int y, std::string_view text, QRgb color);
 
+  friend TSurface ScreenSurface(QtCanvas& canvas, int w, int h);
   QPainter& Painter;
   int Dpi = 0;                       // the device's resolution
   TMeasuredFont* Current = nullptr;  // valid while Current->Font == Font()
@@ -143,7 +144,8 @@ class QtCanvas : public Canvas {
   std::optional<TSolidArea> Solid;
 };
 
-// The screen surface of a widget of size w x h: font sizes follow the work area.
-TSurface ScreenSurface(Canvas& canvas, int w, int h);
+// The screen surface of a widget of size w x h: font sizes follow the work
+// area, at the resolution of the canvas's device.
+TSurface ScreenSurface(QtCanvas& canvas, int w, int h);
 
 }  // namespace vorn
