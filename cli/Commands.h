@@ -25,6 +25,12 @@ std::optional<TClientRecord> ReadPatientFile(const std::string& file, std::FILE*
 // Says on `err` that `file`, `size` bytes long, is not read as a patient file.
 void SayNotAPatientFile(const std::string& file, std::uintmax_t size, std::FILE* err);
 
+// The pseudonym of `file` under `key` that score --anonymise writes: the
+// HMAC-SHA256 of its name without its folder, as 64 hex digits.
+std::string Pseudonym(const std::string& key, const std::string& file);
+// The bytes of a key file, or says on `err` why they cannot be a key.
+std::optional<std::string> ReadKey(const std::string& file, std::FILE* err);
+
 // Each returns the exit code: 0, or 1 when a file could not be used.
 int RunScore(const ScoreOptions& options, const std::vector<std::string>& files, std::FILE* out, std::FILE* err);
 int RunDump(const std::string& file, std::FILE* out, std::FILE* err);

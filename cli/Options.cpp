@@ -49,6 +49,19 @@ constexpr CliOption ReportOptionTable[] = {
      ""},
 };
 
+constexpr CliOption FhirOptionTable[] = {
+    {"--output", "-o", "OUT.json", "a file",
+     "the file to write the bundle to, as VORN saves (default:\n"
+     "standard output); never a patient file",
+     ""},
+    {"--anonymise", "", "", "",
+     "each patient is only the pseudonym that score --anonymise\n"
+     "gives the file under the same key: no name, ID# or birth\n"
+     "date. Needs --key-file",
+     "--anonymize"},
+    {"--key-file", "", "KEY", "a file", "the file whose bytes are the key, as for score", ""},
+};
+
 constexpr CliOption CommonOptionTable[] = {
     {"--", "", "", "", "every argument after it is a file", ""},
     {"--help", "-h", "", "", "show this help", ""},
@@ -56,7 +69,7 @@ constexpr CliOption CommonOptionTable[] = {
 
 constexpr CliCommand CommandTable[] = {
     {"score", ScoreOptionTable},   {"dump", {}},   {"undump", UndumpOptionTable},
-    {"report", ReportOptionTable}, {"sample", {}},
+    {"report", ReportOptionTable}, {"sample", {}}, {"fhir", FhirOptionTable},
 };
 
 bool Names(const CliOption& option, std::string_view given) {

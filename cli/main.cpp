@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/Commands.h"
+#include "cli/Fhir.h"
 #include "cli/Help.h"
 #include "cli/Options.h"
 #include "cli/ReportCommand.h"
@@ -111,6 +112,20 @@ int Sample(int argc, char** argv) {
   return vorn::RunSample(args.Operands()[0], stdout, stderr);
 }
 
+int Fhir(int argc, char** argv) {
+  const vorn::CliArguments args = Arguments("fhir", argc, argv);
+  if (args.HelpAsked()) return Help("fhir");
+  vorn::FhirOptions options;
+  options.KeyFile = args.Value("--key-file");
+  options.Output = args.Value("--output").value_or("");
+  if (args.Has("--anonymise") != options.KeyFile.has_value())
+    throw CliUsageError{"--anonymise and --key-file go together"};
+  if (args.Has("--output") && options.Output.empty()) throw CliUsageError{"-o needs a file"};
+  if (args.Operands().empty()) throw CliUsageError{"fhir needs at least one file"};
+  options.Timestamp = SourceDateEpoch();
+  return vorn::RunFhir(options, args.Operands(), stdout, stderr);
+}
+
 int HelpCommand(int argc, char** argv) {
   if (argc == 2) {
     std::fputs(vorn::GeneralUsage, stdout);
@@ -140,9 +155,9 @@ int Run(int argc, char** argv) {
       std::printf("vorn-cli %s\n", VORN_VERSION);
       return 0;
     }
-    static const std::map<std::string, int (*)(int, char**)> Commands = {{"score", Score},   {"dump", Dump},
-                                                                         {"undump", Undump}, {"report", Report},
-                                                                         {"sample", Sample}, {"help", HelpCommand}};
+    static const std::map<std::string, int (*)(int, char**)> Commands = {
+        {"score", Score},   {"dump", Dump},        {"undump", Undump}, {"report", Report},
+        {"sample", Sample}, {"help", HelpCommand}, {"fhir", Fhir}};
     auto found = Commands.find(command);
     if (found == Commands.end()) throw CliUsageError{command.empty() ? "" : "unknown command " + command};
     return found->second(argc, argv);

@@ -354,10 +354,10 @@ TEST_F(CliTest, SampleWritesScoredPatientsAndNeverOverwrites) {
 }
 
 TEST_F(CliTest, UsageErrorsExitTwo) {
-  for (const char* args :
-       {"", "score", "score --bogus x", "frobnicate", "dump", "dump a b", "score --anonymise x", "score --key-file k x",
-        "score --identify --anonymise --key-file k x", "score --stored=1 x", "undump a.json", "undump -o x.VRN",
-        "report a -o b.pdf --page-size A5", "help frobnicate", "sample"}) {
+  for (const char* args : {"", "score", "score --bogus x", "frobnicate", "dump", "dump a b", "score --anonymise x",
+                           "score --key-file k x", "score --identify --anonymise --key-file k x", "score --stored=1 x",
+                           "undump a.json", "undump -o x.VRN", "report a -o b.pdf --page-size A5", "help frobnicate",
+                           "sample", "fhir", "fhir --anonymise x", "fhir --key-file k x", "fhir -o '' x"}) {
     SCOPED_TRACE(args);
     CliResult result = Run(args);
     EXPECT_EQ(result.Exit, 2);
@@ -370,7 +370,7 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
 }
 
 TEST_F(CliTest, EachCommandHasItsHelp) {
-  for (const std::string command : {"score", "dump", "undump", "report", "sample"}) {
+  for (const std::string command : {"score", "dump", "undump", "report", "sample", "fhir"}) {
     SCOPED_TRACE(command);
     CliResult help = Run("help " + command);
     EXPECT_EQ(help.Exit, 0);
@@ -382,6 +382,7 @@ TEST_F(CliTest, EachCommandHasItsHelp) {
   }
   EXPECT_NE(Run("help score").Out.find("global_missing"), std::string::npos);
   EXPECT_NE(Run("help dump").Out.find("TextTails"), std::string::npos);
+  EXPECT_NE(Run("help fhir").Out.find("https://vorn.org/fhir/Questionnaire/tavernel"), std::string::npos);
 }
 
 TEST_F(CliTest, DumpPrintsTheWholeRecordAsJson) {

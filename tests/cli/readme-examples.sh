@@ -30,5 +30,6 @@ samples="$root/home/vorn-samples"
   { echo "shared.csv names a patient"; exit 1; }
 cmp "$samples/Avery.VRN" "$samples/Avery-copy.VRN"
 for pdf in Avery.pdf Avery-2.pdf; do head -c 5 "$samples/$pdf" | grep -q '%PDF-' || { echo "no $pdf"; exit 1; }; done
+grep -q '"resourceType": "Bundle"' "$samples/clinic.json" || { echo "clinic.json is no bundle"; exit 1; }
 grep -q "^Usage: vorn-cli score" "$root/out" || { echo "help score printed nothing"; exit 1; }
 echo "README examples ok"

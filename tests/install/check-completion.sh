@@ -33,4 +33,6 @@ XDG_DATA_DIRS="$prefix/share" bash --norc --noprofile -c '
   expect "d.json folder " vorn-cli undump ""
   expect "a4 letter " vorn-cli report a.VRN --page-size ""
   expect "--landscape " vorn-cli report a.VRN --la
+  expect "d.json folder " vorn-cli fhir a.VRN -o ""
+  expect "--anonymise " vorn-cli fhir --an
 '
