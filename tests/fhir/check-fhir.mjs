@@ -6,9 +6,9 @@ import { execFileSync, spawnSync } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 
-const [cli, validatorDir] = process.argv.slice(2);
+const [cli, validatorDir] = process.argv.slice(2).map((path) => resolve(path));
 
 // @medplum/core opens no socket here, but wants the class at load time, and
 // Debian 12's Node.js 18 has none.
@@ -209,6 +209,7 @@ check(!('timestamp' in bundle), 'no timestamp without SOURCE_DATE_EPOCH');
 const alone = JSON.parse(fhir(['Dale.VRN'])).entry.map((entry) => entry.fullUrl);
 check(JSON.stringify(alone.slice(1)) === JSON.stringify(bundle.entry.slice(22, 29).map((e) => e.fullUrl)),
       "a file's ids are its own, whatever files come with it");
+checkBundle(fhir(['Avery.VRN', 'Avery.VRN']), ['Avery.VRN', 'Avery.VRN'], false, 'the same file twice');
 const nocost = bundle.entry.slice(36, 43);
 check(nocost[1].resource.item.every((item) => item.linkId !== '14'), 'the omitted cost item is absent');
 check(nocost[4].resource.code.coding[0].code === 'SC' && 'dataAbsentReason' in nocost[4].resource,
