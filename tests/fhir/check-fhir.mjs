@@ -60,20 +60,20 @@ function scoreRows(files, args = []) {
   return rows.map((row) => Object.fromEntries(row.split(',').map((value, i) => [names[i], value])));
 }
 
-// Fails on every issue the validator raises but one: it reads a urn:uuid
+// Fails on everything the validator reports but one: it reads a urn:uuid
 // reference, which FHIR resolves against the bundle's full URLs, as if its
 // text before the first "/" named the resource type.
 function validate(bundle, what) {
-  let issues;
+  let findings;
   try {
-    issues = validateResource(bundle);
+    findings = validateResource(bundle);
   } catch (error) {
-    issues = error.outcome?.issue ?? [{ severity: 'error', details: { text: String(error) } }];
+    findings = error.outcome?.issue ?? [{ severity: 'error', details: { text: String(error) } }];
   }
-  for (const issue of issues) {
-    const text = issue.details?.text ?? '';
-    if (issue.severity === 'warning' && /^Invalid reference: got "urn:uuid:[0-9a-f-]{36}"/.test(text)) continue;
-    check(false, `${what}: validator: ${issue.severity} ${text} at ${issue.expression ?? ''}`);
+  for (const finding of findings) {
+    const text = finding.details?.text ?? '';
+    if (finding.severity === 'warning' && /^Invalid reference: got "urn:uuid:[0-9a-f-]{36}"/.test(text)) continue;
+    check(false, `${what}: validator: ${finding.severity} ${text} at ${finding.expression ?? ''}`);
   }
 }
 
