@@ -129,10 +129,32 @@ int SaySkipped(const std::string& folder, const TFolderVisits& found, std::FILE*
   return 0;
 }
 
+std::optional<std::string> ReadDump(const std::string& file, std::FILE* err) {
+  try {
+    std::string text;
+    if (file == "-") {
+      // Never more than one byte past the limit, whatever the pipe holds.
+      text.resize(DumpLimit + 1);
+      std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
+      text.resize(static_cast<std::size_t>(std::cin.gcount()));
+      if (std::cin.bad()) throw EFileError(file, "cannot read standard input");
+    } else {
+      text = ReadFileStart(file, DumpLimit + 1);
+    }
+    if (text.size() > DumpLimit) throw EFileError(file, "longer than 1 MiB, too long for a dump of a patient file");
+    return text;
+  } catch (const EFileError& error) {
+    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(file).c_str(), error.Reason.c_str());
+    return std::nullopt;
+  }
+}
+
 std::string BaseName(const std::string& path) {
   std::size_t slash = path.find_last_of('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+}  // namespace
 
 // HMAC-SHA256 of the file's name (without its folder, so that the same file
 // gets the same pseudonym however it was named on the command line).
@@ -158,28 +180,6 @@ std::optional<std::string> ReadKey(const std::string& file, std::FILE* err) {
   std::fprintf(err, "vorn-cli: key file %s: %s\n", MessagePath(file).c_str(), problem);
   return std::nullopt;
 }
-
-std::optional<std::string> ReadDump(const std::string& file, std::FILE* err) {
-  try {
-    std::string text;
-    if (file == "-") {
-      // Never more than one byte past the limit, whatever the pipe holds.
-      text.resize(DumpLimit + 1);
-      std::cin.read(text.data(), static_cast<std::streamsize>(text.size()));
-      text.resize(static_cast<std::size_t>(std::cin.gcount()));
-      if (std::cin.bad()) throw EFileError(file, "cannot read standard input");
-    } else {
-      text = ReadFileStart(file, DumpLimit + 1);
-    }
-    if (text.size() > DumpLimit) throw EFileError(file, "longer than 1 MiB, too long for a dump of a patient file");
-    return text;
-  } catch (const EFileError& error) {
-    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(file).c_str(), error.Reason.c_str());
-    return std::nullopt;
-  }
-}
-
-}  // namespace
 
 void SayNotAPatientFile(const std::string& file, std::uintmax_t size, std::FILE* err) {
   std::fprintf(err, "vorn-cli: %s: the file %s, so it is not read as one\n", MessagePath(file).c_str(),

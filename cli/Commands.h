@@ -35,6 +35,12 @@ void SayNotAPatientFile(const std::string& file, std::uintmax_t size, std::FILE*
 // so that the files found there are named as `score *.VRN` names them.
 std::string FolderOf(const std::string& file);
 
+// The pseudonym of `file` under `key` that score --anonymise writes: the
+// HMAC-SHA256 of its name without its folder, as 64 hex digits.
+std::string Pseudonym(const std::string& key, const std::string& file);
+// The bytes of a key file, or says on `err` why they cannot be a key.
+std::optional<std::string> ReadKey(const std::string& file, std::FILE* err);
+
 // Each returns the exit code: 0, or 1 when a file could not be used.
 int RunScore(const ScoreOptions& options, const std::vector<std::string>& files, std::FILE* out, std::FILE* err);
 // One CSV row per visit of the patient, scored and written as RunScore

@@ -14,6 +14,7 @@ const char* const GeneralUsage =
     "       vorn-cli visits FILE [--folder DIR] [--pdf OUT.pdf]\n"
     "       vorn-cli sample FOLDER\n"
     "       vorn-cli audit [--recursive] [--json] [-o AUDIT.pdf] [--] DIR...\n"
+    "       vorn-cli fhir [--anonymise --key-file KEY] [-o OUT.json] [--] FILE...\n"
     "       vorn-cli help [COMMAND] | --help | --version\n"
     "\n"
     "  score    one CSV row of scores per patient file\n"
@@ -23,6 +24,7 @@ const char* const GeneralUsage =
     "  visits   one CSV row per visit of a patient, with the changes since the first\n"
     "  sample   sample patient files to try VORN with\n"
     "  audit    a clinic's outcome audit of the patient files in folders\n"
+    "  fhir     patient files as one FHIR R4 Bundle: questionnaire, answers, scores\n"
     "  help     the help of one command: vorn-cli help score\n"
     "\n"
     "Exit status: 0 on success, 1 when a file could not be read or written,\n"
@@ -282,12 +284,51 @@ constexpr const char* AuditTail =
     "Example:\n"
     "  vorn-cli audit --recursive clinic -o audit.pdf\n";
 
+constexpr const char* FhirHelp =
+    "Usage: vorn-cli fhir [--anonymise --key-file KEY] [-o OUT.json] [--] FILE...\n"
+    "\n"
+    "Writes the patient files as one FHIR R4 Bundle of type collection, JSON in\n"
+    "UTF-8, for a record system to take in. It holds the Questionnaire (the\n"
+    "fifteen items, each answer A to G with its words and the score it gives as\n"
+    "an itemWeight extension, reversed for the items worded the other way round),\n"
+    "then for each file in the order given: a Patient (the ID# as identifier, the\n"
+    "names, the birth date), a QuestionnaireResponse (one item per answered\n"
+    "question, the cost item left out when the file omits it) and five\n"
+    "Observations, the global score and BS, SC, NF, PI, each scored afresh.\n"
+    "\n";
+
+constexpr const char* FhirTail =
+    "\n"
+    "Canonical URL: https://vorn.org/fhir/Questionnaire/tavernel (version 2.0.0)\n"
+    "Code systems:  https://vorn.org/fhir/CodeSystem/answer (A to G)\n"
+    "               https://vorn.org/fhir/CodeSystem/score (global, BS, SC, NF, PI)\n"
+    "Identifiers:   https://vorn.org/fhir/patient-id (the ID#)\n"
+    "               https://vorn.org/fhir/pseudonym (with --anonymise)\n"
+    "\n"
+    "A score's value is its mean, written as score writes it; a score without a\n"
+    "single answered item has the dataAbsentReason asked-unknown instead. The test\n"
+    "date, when it reads as month/day/year, is the response's authored date and\n"
+    "the scores' effective date. Every resource's id is a UUID made from the\n"
+    "file's bytes (under the key with --anonymise), so the same files give the\n"
+    "same bundle byte for byte; it has a timestamp only with SOURCE_DATE_EPOCH.\n"
+    "\n"
+    "Environment:\n"
+    "  SOURCE_DATE_EPOCH     a number of seconds since 1970-01-01 00:00 UTC: the\n"
+    "                        bundle's timestamp\n"
+    "\n"
+    "Exit status: 0; 1 when a file (or the key file) could not be read or is not\n"
+    "a patient file's size (776 bytes), and then no bundle is written at all, or\n"
+    "when the bundle could not be written; 2 on a usage error or an output that is\n"
+    "a patient file.\n"
+    "\n"
+    "Example:\n"
+    "  vorn-cli fhir --anonymise --key-file ~/vorn.key clinic/*.VRN -o clinic.json\n";
+
 constexpr const char* HelpHelp =
     "Usage: vorn-cli help [COMMAND]\n"
     "\n"
     "Shows the help of one command (score, dump, undump, report, visits, audit,\n"
-    "sample),\n"
-    "or the synopsis of all of them.\n";
+    "sample, fhir), or the synopsis of all of them.\n";
 
 }  // namespace
 
@@ -299,10 +340,10 @@ std::optional<std::string> CommandHelp(std::string_view command) {
     const char* Head;
     const char* Tail;
   };
-  static constexpr Page Pages[] = {{"score", ScoreHelp, ScoreTail},    {"dump", DumpHelp, DumpTail},
-                                   {"undump", UndumpHelp, UndumpTail}, {"report", ReportHelp, ReportTail},
-                                   {"visits", VisitsHelp, VisitsTail}, {"sample", SampleHelp, SampleTail},
-                                   {"audit", AuditHelp, AuditTail},    {"help", HelpHelp, ""}};
+  static constexpr Page Pages[] = {
+      {"score", ScoreHelp, ScoreTail},    {"dump", DumpHelp, DumpTail},       {"undump", UndumpHelp, UndumpTail},
+      {"report", ReportHelp, ReportTail}, {"visits", VisitsHelp, VisitsTail}, {"sample", SampleHelp, SampleTail},
+      {"audit", AuditHelp, AuditTail},    {"fhir", FhirHelp, FhirTail},       {"help", HelpHelp, ""}};
   for (const Page& page : Pages) {
     if (page.Command != command) continue;
     const CliCommand* options = FindCliCommand(command);

@@ -63,6 +63,19 @@ constexpr CliOption AuditOptionTable[] = {
     {"--output", "-o", "AUDIT.pdf", "a file", "also write the audit as a one-page PDF", ""},
 };
 
+constexpr CliOption FhirOptionTable[] = {
+    {"--output", "-o", "OUT.json", "a file",
+     "the file to write the bundle to, as VORN saves (default:\n"
+     "standard output); never a patient file",
+     ""},
+    {"--anonymise", "", "", "",
+     "each patient is only the pseudonym that score --anonymise\n"
+     "gives the file under the same key: no name, ID# or birth\n"
+     "date. Needs --key-file",
+     "--anonymize"},
+    {"--key-file", "", "KEY", "a file", "the file whose bytes are the key, as for score", ""},
+};
+
 constexpr CliOption CommonOptionTable[] = {
     {"--", "", "", "", "every argument after it is a file", ""},
     {"--help", "-h", "", "", "show this help", ""},
@@ -76,6 +89,7 @@ constexpr CliCommand CommandTable[] = {
     {"visits", VisitsOptionTable},
     {"audit", AuditOptionTable},
     {"sample", {}},
+    {"fhir", FhirOptionTable},
 };
 
 bool Names(const CliOption& option, std::string_view given) {

@@ -14,6 +14,7 @@
 #include "cli/Audit.h"
 #include "cli/AuditPdf.h"
 #include "cli/Commands.h"
+#include "cli/Fhir.h"
 #include "cli/Help.h"
 #include "cli/Options.h"
 #include "cli/ReportCommand.h"
@@ -157,6 +158,20 @@ int Audit(int argc, char** argv) {
   return vorn::RunAudit(options, stdout, stderr, pdf);
 }
 
+int Fhir(int argc, char** argv) {
+  const vorn::CliArguments args = Arguments("fhir", argc, argv);
+  if (args.HelpAsked()) return Help("fhir");
+  vorn::FhirOptions options;
+  options.KeyFile = args.Value("--key-file");
+  options.Output = args.Value("--output").value_or("");
+  if (args.Has("--anonymise") != options.KeyFile.has_value())
+    throw CliUsageError{"--anonymise and --key-file go together"};
+  if (args.Has("--output") && options.Output.empty()) throw CliUsageError{"-o needs a file"};
+  if (args.Operands().empty()) throw CliUsageError{"fhir needs at least one file"};
+  options.Timestamp = SourceDateEpoch();
+  return vorn::RunFhir(options, args.Operands(), stdout, stderr);
+}
+
 int HelpCommand(int argc, char** argv) {
   if (argc == 2) {
     std::fputs(vorn::GeneralUsage, stdout);
@@ -187,8 +202,8 @@ int Run(int argc, char** argv) {
       return 0;
     }
     static const std::map<std::string, int (*)(int, char**)> Commands = {
-        {"score", Score},   {"dump", Dump},   {"undump", Undump}, {"report", Report},
-        {"visits", Visits}, {"audit", Audit}, {"sample", Sample}, {"help", HelpCommand}};
+        {"score", Score}, {"dump", Dump},     {"undump", Undump}, {"report", Report},   {"visits", Visits},
+        {"audit", Audit}, {"sample", Sample}, {"fhir", Fhir},     {"help", HelpCommand}};
     auto found = Commands.find(command);
     if (found == Commands.end()) throw CliUsageError{command.empty() ? "" : "unknown command " + command};
     return found->second(argc, argv);

@@ -32,6 +32,12 @@ bool IsReversedItem(int item);
 void ScoreClientRecord();
 void ScoreRecord(TClientRecord& record);
 
+// The seven answers of the scale, "A" to "G", as the patient reads them:
+// the same words on the screen and in what vorn-cli exports.
+inline constexpr int AnswerCount = 7;
+inline constexpr const char* AnswerCaptions[AnswerCount] = {"Not at All",   "A Little", "Somewhat",    "Medium",
+                                                            "Considerably", "Greatly",  "Tremendously"};
+
 // The fifteen wordings, in item order (the data of assets/item-wordings.txt).
 extern const char* const ItemWordings[ItemCount];
 

@@ -186,10 +186,6 @@ void SetLabelText(QLabel* label, const QString& text);
 // (so that the reader relates the two).
 void NameControl(QWidget* control, QLabel* label, const QString& name);
 
-// The seven answers of the scale, "A" to "G".
-inline constexpr const char* AnswerCaptions[7] = {"Not at All",   "A Little", "Somewhat",    "Medium",
-                                                  "Considerably", "Greatly",  "Tremendously"};
-
 // Held while a page fills its controls from the record, so that only the
 // user's own changes count as changes.
 class TFillingScope {

@@ -15,6 +15,7 @@ VORN_PACKAGES=(
   libcups2-dev cups cups-bsd cups-client printer-driver-cups-pdf acl
   weston qt6-wayland appstream lintian
   dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+  nodejs npm # the tests' FHIR validator (tests/fhir), from the npm registry; never the program's
 )
 
 # The sanitizer run's clang and its runtime, whose package carries the
@@ -29,10 +30,20 @@ vorn_clang_version() {
 }
 VORN_SANITIZER_PACKAGES=(clang "libclang-rt-$(vorn_clang_version)-dev")
 
+# The names that installed packages provide besides their own: a Node.js from
+# outside Debian (NodeSource's) bundles npm, provides it and conflicts with
+# Debian's npm, which would take that Node.js away.
+vorn_provided_packages() {
+  dpkg-query -W -f='${db:Status-Abbrev}|${Provides}\n' 2>/dev/null |
+    awk -F'|' '$1 ~ /^ii/ { n = split($2, names, ", "); for (i = 1; i <= n; i++) { sub(/ .*/, "", names[i]); print names[i] } }'
+}
+
 vorn_missing_packages() {
-  local missing=()
+  local missing=() provided
+  provided="$(vorn_provided_packages)"
   for package in "${VORN_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+      grep -qxF "$package" <<<"$provided" || missing+=("$package")
   done
   echo "${missing[@]:-}"
 }

@@ -50,6 +50,12 @@ if [ ! -x "$dir/usr/bin/apt-get" ] || [ ! -f "$dir/.vorn-ready" ]; then
   touch "$dir/.vorn-ready"
 fi
 cp /etc/resolv.conf "$dir/etc/resolv.conf"
+# The certificate authorities this machine adds to Debian's own (a proxy's,
+# say), so that the tests' npm reaches its registry from inside as from here.
+if [ -d /usr/local/share/ca-certificates ]; then
+  mkdir -p "$dir/usr/local/share/ca-certificates"
+  cp -a /usr/local/share/ca-certificates/. "$dir/usr/local/share/ca-certificates/"
+fi
 
 # The source as git sees it (tracked and new files, nothing ignored), over a
 # fresh copy; the build folders inside stay, so later runs build incrementally
@@ -84,4 +90,4 @@ mount_in tmpfs tmpfs tmp
 
 chroot "$dir" /usr/bin/env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/local/sbin:/usr/sbin:/sbin HOME=/root \
   LANG=C.UTF-8 TERM="${TERM:-dumb}" ${CI:+CI="$CI"} ${VORN_SANITIZE:+VORN_SANITIZE="$VORN_SANITIZE"} \
-  ${VORN_FUZZ_SECONDS:+VORN_FUZZ_SECONDS="$VORN_FUZZ_SECONDS"} /bin/bash -c 'cd /vorn && ./test.sh'
+  ${VORN_FUZZ_SECONDS:+VORN_FUZZ_SECONDS="$VORN_FUZZ_SECONDS"} /bin/bash -c '{ ! command -v update-ca-certificates >/dev/null || update-ca-certificates >/dev/null; } && cd /vorn && ./test.sh'

@@ -357,10 +357,10 @@ TEST_F(CliTest, SampleWritesScoredPatientsAndNeverOverwrites) {
 }
 
 TEST_F(CliTest, UsageErrorsExitTwo) {
-  for (const char* args :
-       {"", "score", "score --bogus x", "frobnicate", "dump", "dump a b", "score --anonymise x", "score --key-file k x",
-        "score --identify --anonymise --key-file k x", "score --stored=1 x", "undump a.json", "undump -o x.VRN",
-        "report a -o b.pdf --page-size A5", "help frobnicate", "sample"}) {
+  for (const char* args : {"", "score", "score --bogus x", "frobnicate", "dump", "dump a b", "score --anonymise x",
+                           "score --key-file k x", "score --identify --anonymise --key-file k x", "score --stored=1 x",
+                           "undump a.json", "undump -o x.VRN", "report a -o b.pdf --page-size A5", "help frobnicate",
+                           "sample", "fhir", "fhir --anonymise x", "fhir --key-file k x", "fhir -o '' x"}) {
     SCOPED_TRACE(args);
     CliResult result = Run(args);
     EXPECT_EQ(result.Exit, 2);
@@ -373,7 +373,7 @@ TEST_F(CliTest, UsageErrorsExitTwo) {
 }
 
 TEST_F(CliTest, EachCommandHasItsHelp) {
-  for (const std::string command : {"score", "dump", "undump", "report", "visits", "sample"}) {
+  for (const std::string command : {"score", "dump", "undump", "report", "visits", "audit", "sample", "fhir"}) {
     SCOPED_TRACE(command);
     CliResult help = Run("help " + command);
     EXPECT_EQ(help.Exit, 0);
@@ -387,6 +387,7 @@ TEST_F(CliTest, EachCommandHasItsHelp) {
   EXPECT_NE(Run("help dump").Out.find("TextTails"), std::string::npos);
   EXPECT_NE(Run("help visits").Out.find("global_change"), std::string::npos);
   EXPECT_NE(Run("--help").Out.find("\n  visits   "), std::string::npos);
+  EXPECT_NE(Run("help fhir").Out.find("https://vorn.org/fhir/Questionnaire/tavernel"), std::string::npos);
 }
 
 TEST_F(CliTest, DumpPrintsTheWholeRecordAsJson) {

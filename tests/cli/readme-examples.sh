@@ -33,5 +33,6 @@ head -n 1 "$samples/visits.csv" | grep -q "^file,test_date,global_mean,.*,pi_cha
   [ "$(cut -d, -f1 "$samples/visits.csv" | tail -n +2 | tr '\n' ' ')" = "Avery-fitting.VRN Avery.VRN " ] ||
   { echo "visits.csv is not Avery's two visits in order"; cat "$samples/visits.csv"; exit 1; }
 for pdf in Avery.pdf Avery-2.pdf audit.pdf; do head -c 5 "$samples/$pdf" | grep -q '%PDF-' || { echo "no $pdf"; exit 1; }; done
+grep -q '"resourceType": "Bundle"' "$samples/clinic.json" || { echo "clinic.json is no bundle"; exit 1; }
 grep -q "^Usage: vorn-cli score" "$root/out" || { echo "help score printed nothing"; exit 1; }
 echo "README examples ok"

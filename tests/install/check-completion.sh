@@ -41,4 +41,6 @@ XDG_DATA_DIRS="$prefix/share" bash --norc --noprofile -c '
   expect "--folder " vorn-cli visits a.VRN --f
   expect "folder " vorn-cli visits a.VRN --folder ""
   expect "e.pdf folder " vorn-cli visits a.VRN --pdf ""
+  expect "d.json folder " vorn-cli fhir a.VRN -o ""
+  expect "--anonymise " vorn-cli fhir --an
 '
