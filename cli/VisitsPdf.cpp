@@ -102,7 +102,9 @@ int RunVisitsPdf(const VisitsPdfOptions& options, std::FILE* err) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QFile::decodeName(options.Output.c_str()));
     printer.setPageSize(LocalPageSize());
-    const TVisitsPage page{found.Visits, *patient, folder, false};
+    std::error_code error;
+    const std::filesystem::path shown = std::filesystem::absolute(folder, error).lexically_normal();
+    const TVisitsPage page{found.Visits, *patient, error ? folder : shown.string(), false};
     PrintVisitsCopies(printer, page, FileNamePart(QFile::decodeName(options.File.c_str())).toStdString());
   } catch (const EFileError& error) {
     std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(error.Path).c_str(), error.Reason.c_str());

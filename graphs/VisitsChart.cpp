@@ -377,6 +377,7 @@ TChartTable VisitsTable(const std::vector<TVisit>& visits) {
 
 std::string VisitsNote(const std::vector<TVisit>& visits) {
   if (visits.size() > 1) return "";
+  if (visits.empty()) return "This patient has no visit in this folder.";
   return "This patient has only one visit in this folder: there is no change over time to show yet.";
 }
 

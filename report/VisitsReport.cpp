@@ -47,7 +47,10 @@ std::string Cell(const std::string& text) {
   const std::string missing = " (missing answers)";
   const std::string unreadable = " (date not readable)";
   if (text.ends_with(missing)) return text.substr(0, text.size() - missing.size()) + "*";
+  const std::string change = " change";
   if (text.ends_with(unreadable)) return text.substr(0, text.size() - unreadable.size()) + " \xE2\x80\xA0";
+  // A change's heading as a delta, which fits its column.
+  if (text.ends_with(change)) return "\xCE\x94 " + text.substr(0, text.size() - change.size());
   return text;
 }
 
@@ -81,9 +84,10 @@ void DrawTable(const TSurface& paper, const TVisitsPage& page, int top) {
     c.TextOut(Trunc(paper.W * 0.05), y,
               "... and " + std::to_string(table.Rows.size() - shown) + " later visits, shown in the window.");
   y += line;
-  c.TextOut(Trunc(paper.W * 0.05), y,
-            "* missing answers.   \xE2\x80\xA0 date not readable: shown last, apart.   A change is from visit 1; "
-            "empty where either visit has no answer in that score.");
+  c.TextOut(
+      Trunc(paper.W * 0.05), y,
+      "* missing answers.   \xE2\x80\xA0 date not readable: shown last, apart.   \xCE\x94: the change from visit 1, "
+      "empty where either visit has no answer in that score.");
 }
 
 }  // namespace
