@@ -45,6 +45,7 @@ TEST_F(VisitsPdfTest, WritesOnePageOfThePatientsVisitsTheSameEachTime) {
   const std::string pdf = test::ReadBytes(Dir.File("a.pdf"));
   EXPECT_EQ(PdfPages(pdf), 1);
   EXPECT_EQ(pdf, test::ReadBytes(Dir.File("b.pdf")));
+  EXPECT_NE(pdf.find("/CreationDate (D:20251231000000Z)"), std::string::npos);
   const std::string text = Text("a.pdf");
   std::size_t at = 0;
   for (const char* file : {"Mueller-first.VRN", "Mueller-second.VRN", "Mueller-third.VRN", "Mueller-undated.VRN"}) {
