@@ -224,6 +224,21 @@ TEST_F(VisitsPageTest, KeyboardReachesChartTableAndButtonsAndEscCloses) {
   EXPECT_FALSE(page->isVisible());
 }
 
+// The window opens the page on its own record in the open file's folder.
+TEST_F(VisitsPageTest, TheWindowShowsTheVisitsOfItsFileInThatFolder) {
+  Start(Path("Mueller-second.VRN"));
+  std::vector<std::string> files;
+  QTimer::singleShot(0, [&files] {
+    auto* page = dynamic_cast<TfmVisits*>(QApplication::activeModalWidget());
+    if (!page) return;
+    for (const auto& row : AccessibleRows(page->VisitsTable)) files.push_back(row[2]);
+    page->reject();
+  });
+  fmWinMain->findChild<QAction*>("ViewVisits1")->trigger();
+  EXPECT_EQ(files, (std::vector<std::string>{"Mueller-first.VRN", "Mueller-second.VRN (now)", "Mueller-third.VRN",
+                                             "Mueller-undated.VRN"}));
+}
+
 // The menu item is locked with the others while the patient has the window.
 TEST_F(VisitsPageTest, MenuItemFollowsThePatientLock) {
   Start();
