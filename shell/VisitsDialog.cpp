@@ -1,5 +1,7 @@
 #include "shell/VisitsDialog.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
@@ -63,6 +65,12 @@ class TVisitsPaintBox : public QWidget {
   const TfmVisits* Owner;
 };
 
+// A screen reader hears the paint box as a chart, with its name and description.
+QAccessibleInterface* VisitsChartFactory(const QString&, QObject* object) {
+  auto* box = dynamic_cast<TVisitsPaintBox*>(object);
+  return box ? new QAccessibleWidget(box, QAccessible::Chart) : nullptr;
+}
+
 std::string FolderOf(const QString& path) {
   return LocalPath(path.isEmpty() ? QDir::currentPath() : path);
 }
@@ -78,9 +86,14 @@ TfmVisits::TfmVisits(QWidget* parent, const TClientRecord& record, const QString
       DataFolder(dataFolder),
       HighContrast(highContrast) {
   setObjectName("fmVisits");
-  setWindowTitle("Visits of This Patient");
+  const QString name = QString::fromStdString(PatientName(Patient)).trimmed();
+  setWindowTitle(name.isEmpty() ? QStringLiteral("Visits of This Patient")
+                                : QStringLiteral("Visits of This Patient - %1").arg(name));
   Found = FindVisits(Patient, FolderOf(Folder), LocalPath(currentFilePath));
 
+  static bool factoryInstalled = false;
+  if (!factoryInstalled) QAccessible::installFactory(VisitsChartFactory);
+  factoryInstalled = true;
   VisitsPaintBox = new TVisitsPaintBox(this, this);
   VisitsPaintBox->setObjectName("VisitsPaintBox");
   VisitsPaintBox->setMinimumSize(560, 300);
@@ -171,7 +184,7 @@ QString TfmVisits::ProposedPdfPath() const {
 void TfmVisits::PrintButtonClick() {
   QPrinter printer(QPrinter::HighResolution);
   if (!ChoosePrinter(printer, ProposedPdfPath())) return;
-  const TVisitsPage page{Found.Visits, Patient, LocalPath(Folder), HighContrast};
+  const TVisitsPage page{Found.Visits, Patient, Folder.toStdString(), HighContrast};
   PrintVisitsCopies(printer, page, FileName.toStdString());
 }
 
@@ -189,7 +202,7 @@ void TfmVisits::PrintToFileButtonClick() {
   QPrinter printer(QPrinter::HighResolution);
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(*path);
-  const TVisitsPage page{Found.Visits, Patient, LocalPath(Folder), HighContrast};
+  const TVisitsPage page{Found.Visits, Patient, Folder.toStdString(), HighContrast};
   PrintVisitsCopies(printer, page, FileName.toStdString());
 }
 

@@ -218,6 +218,7 @@ TEST_F(VisitsPageTest, KeyboardReachesChartTableAndButtonsAndEscCloses) {
   }
   EXPECT_EQ(stops, (std::vector<QWidget*>{page->VisitsPaintBox, page->VisitsTable, page->PrintButton,
                                           page->PrintToFileButton, page->CloseButton}));
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(page->VisitsPaintBox)->role(), QAccessible::Chart);
   EXPECT_FALSE(page->VisitsPaintBox->accessibleName().isEmpty());
   EXPECT_TRUE(page->VisitsPaintBox->accessibleDescription().contains("4 visits"));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
