@@ -47,7 +47,7 @@ QPageSize AuditPageSize() {
 }
 
 // An ISO date: it reads the same in every language.
-std::string PrintedDate() {
+std::string AuditDate() {
   const CivilDate today = Today();
   char text[16];
   std::snprintf(text, sizeof text, "%04d-%02d-%02d", today.Year, today.Month, today.Day);
@@ -80,7 +80,7 @@ int WriteAuditPdf(const TAudit& audit, const TAuditPdfOptions& options, std::FIL
     printer.setPageSize(AuditPageSize());
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(QStringLiteral("VORN outcome audit"));
-    const std::string printed = PrintedDate();
+    const std::string printed = AuditDate();
     PrintPages(printer, 1, [&](const TSurface& paper, int) { DrawAuditPage(paper, audit, printed); });
   } catch (const EFileError& error) {
     std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(error.Path).c_str(), error.Reason.c_str());

@@ -1,10 +1,116 @@
 #include "cli/VisitsPdf.h"
 
-namespace vorn {
+#include <sys/stat.h>
+#include <time.h>
 
-int RunVisitsPdf(const VisitsPdfOptions&, std::FILE* err) {
-  std::fputs("vorn-cli visits: --pdf is not built yet\n", err);
-  return 1;
+#include <QFile>
+#include <QGuiApplication>
+#include <QHashSeed>
+#include <QLocale>
+#include <QPageSize>
+#include <QPrinter>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+
+#include "app/AppState.h"
+#include "cli/Commands.h"
+#include "cli/Format.h"
+#include "core/Clock.h"
+#include "core/FileError.h"
+#include "core/PatientFileGuard.h"
+#include "core/Scoring.h"
+#include "report/VisitsReport.h"
+
+namespace vorn {
+namespace {
+
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "vorn-cli: %s\n", qPrintable(message));
+}
+
+// As the report command: Qt only for the drawing, offscreen unless told otherwise.
+std::unique_ptr<QGuiApplication> StartQt() {
+  qInstallMessageHandler(QtMessage);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "vorn-cli";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+// Why the page must not go to its output: a patient file (FILE itself or any
+// other, by name, link or content), or something that is no file.
+std::optional<std::string> RefusedOutput(const VisitsPdfOptions& options) {
+  const std::string& out = options.Output;
+  struct stat info {};
+  if (::stat(out.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) return out + ": not a regular file; the page is written to a file";
+    struct stat patient {};
+    if (::stat(options.File.c_str(), &patient) == 0 && patient.st_dev == info.st_dev && patient.st_ino == info.st_ino)
+      return out + ": this is the patient file; the page would replace it";
+  }
+  return PatientFileRefusal(out);
+}
+
+void FixNowForThePdf(const std::optional<std::int64_t>& now) {
+  FixNow(now);
+  if (!now) return;
+  // Qt orders a PDF's fonts by their hashes, and writes its dates in the local zone.
+  QHashSeed::setDeterministicGlobalSeed();
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+}
+
+std::string FolderOf(const VisitsPdfOptions& options) {
+  if (!options.Folder.empty()) return options.Folder;
+  const std::filesystem::path parent = std::filesystem::path(options.File).parent_path();
+  return parent.empty() ? "." : parent.string();
+}
+
+QPageSize LocalPageSize() {
+  return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                      : QPageSize::A4);
+}
+
+}  // namespace
+
+int RunVisitsPdf(const VisitsPdfOptions& options, std::FILE* err) {
+  if (const std::optional<std::string> refusal = RefusedOutput(options)) {
+    std::fprintf(err, "vorn-cli: %s\n", refusal->c_str());
+    return 2;
+  }
+  FixNowForThePdf(options.Now);
+  std::unique_ptr<QGuiApplication> app = StartQt();
+  InitItemTable();
+  try {
+    const std::optional<TClientRecord> patient = ReadPatientFile(options.File, err);
+    if (!patient) return 1;
+    const std::string folder = FolderOf(options);
+    if (!std::filesystem::is_directory(folder)) {
+      std::fprintf(err, "vorn-cli: %s: not a folder\n", MessagePath(folder).c_str());
+      return 1;
+    }
+    // FILE as it is on disk: one of the visits when it lies in the folder.
+    const TFolderVisits found = FindVisits(*patient, folder);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QFile::decodeName(options.Output.c_str()));
+    printer.setPageSize(LocalPageSize());
+    std::error_code error;
+    const std::filesystem::path shown = std::filesystem::absolute(folder, error).lexically_normal();
+    const TVisitsPage page{found.Visits, *patient, error ? folder : shown.string(), false};
+    PrintVisitsCopies(printer, page, FileNamePart(QFile::decodeName(options.File.c_str())).toStdString());
+  } catch (const EFileError& error) {
+    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(error.Path).c_str(), error.Reason.c_str());
+    return 1;
+  } catch (const std::exception& error) {
+    std::fprintf(err, "vorn-cli: %s\n", error.what());
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace vorn

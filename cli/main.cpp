@@ -125,7 +125,7 @@ int Visits(int argc, char** argv) {
   if (args.Operands().size() != 1) throw CliUsageError{"visits takes exactly one patient file"};
   const std::string& file = args.Operands()[0];
   const std::string where = folder.value_or(vorn::FolderOf(file));
-  if (pdf) return vorn::RunVisitsPdf({file, where, *pdf}, stderr);
+  if (pdf) return vorn::RunVisitsPdf({file, where, *pdf, SourceDateEpoch()}, stderr);
   return vorn::RunVisits({file, where}, stdout, stderr);
 }
 

@@ -87,13 +87,44 @@ bool EndsWithPatientExtension(std::string_view name) {
 }
 
 // A symbolic link in a folder others can write may have been planted there:
-// it is followed only when it is the user's own.
-bool IsPatientFileEntry(const std::string& path) {
+// it is followed only when it is the user's own. The entry's type from the
+// folder itself spares a regular file the two looks at it.
+bool IsPatientFileEntry(int folder, const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
   struct stat link {};
-  if (lstat(path.c_str(), &link) != 0) return false;
+  if (fstatat(folder, entry.d_name, &link, AT_SYMLINK_NOFOLLOW) != 0) return false;
   if (S_ISLNK(link.st_mode) && link.st_uid != geteuid()) return false;
   struct stat target {};
-  return stat(path.c_str(), &target) == 0 && S_ISREG(target.st_mode);
+  return fstatat(folder, entry.d_name, &target, 0) == 0 && S_ISREG(target.st_mode);
+}
+
+// An open folder, closed when done with.
+class TOpenFolder {
+ public:
+  explicit TOpenFolder(const std::string& folder) : Dir(opendir(folder.empty() ? "." : folder.c_str())) {}
+  ~TOpenFolder() {
+    if (Dir) closedir(Dir);
+  }
+  TOpenFolder(const TOpenFolder&) = delete;
+  TOpenFolder& operator=(const TOpenFolder&) = delete;
+  DIR* const Dir;
+};
+
+// The names of the patient files of an open folder, in order.
+std::vector<std::string> PatientNamesIn(const TOpenFolder& folder) {
+  std::vector<std::string> names;
+  if (!folder.Dir) return names;
+  while (const dirent* entry = readdir(folder.Dir)) {
+    if (EndsWithPatientExtension(entry->d_name) && IsPatientFileEntry(dirfd(folder.Dir), *entry))
+      names.emplace_back(entry->d_name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string PrefixOf(const std::string& folder) {
+  return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
 struct TFileIdentity {
@@ -110,23 +141,38 @@ std::optional<TFileIdentity> IdentityOfPath(const std::string& path) {
 
 enum class TReadResult { Record, NotPatientFile, Unreadable };
 
-// One open and one read per file: a folder may hold thousands of them.
-TReadResult ReadWholeRecord(const std::string& path, TClientRecord& record, TFileIdentity& identity) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return TReadResult::Unreadable;
-  struct stat st {};
-  TReadResult result = TReadResult::Unreadable;
-  if (fstat(fd, &st) == 0) {
-    identity = {st.st_dev, st.st_ino};
-    if (st.st_size != static_cast<off_t>(ClientRecordSize)) {
-      result = TReadResult::NotPatientFile;
-    } else if (read(fd, &record, ClientRecordSize) == static_cast<ssize_t>(ClientRecordSize)) {
-      result = TReadResult::Record;
-    }
+// One open and one read per file, the name found from the open folder: a
+// folder may hold thousands of them. A read of one byte more than a record
+// tells its size; a pipe put in a file's place since the folder was read
+// does not keep the open waiting.
+class TRecordFile {
+ public:
+  TRecordFile(int folder, const std::string& name)
+      : Fd(openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
+  ~TRecordFile() {
+    if (Fd >= 0) close(Fd);
   }
-  close(fd);
-  return result;
-}
+  TRecordFile(const TRecordFile&) = delete;
+  TRecordFile& operator=(const TRecordFile&) = delete;
+
+  TReadResult Read(TClientRecord& record) const {
+    if (Fd < 0) return TReadResult::Unreadable;
+    char bytes[ClientRecordSize + 1];
+    const ssize_t size = read(Fd, bytes, sizeof bytes);
+    if (size < 0) return TReadResult::Unreadable;
+    if (size != static_cast<ssize_t>(ClientRecordSize)) return TReadResult::NotPatientFile;
+    std::memcpy(&record, bytes, ClientRecordSize);
+    return TReadResult::Record;
+  }
+  std::optional<TFileIdentity> Identity() const {
+    struct stat st {};
+    if (fstat(Fd, &st) != 0) return std::nullopt;
+    return TFileIdentity{st.st_dev, st.st_ino};
+  }
+
+ private:
+  const int Fd;
+};
 
 TVisit VisitOf(std::string file, const TClientRecord& record, bool now) {
   TVisit visit{std::move(file), record, ReadVisitDate(ReadTextField(record.TestDate)), now};
@@ -211,17 +257,9 @@ void OrderVisits(std::vector<TVisit>& visits) {
 }
 
 std::vector<std::string> PatientFilesIn(const std::string& folder) {
-  std::vector<std::string> files;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return files;
-  const std::string prefix = folder.empty() || folder.back() == '/' ? folder : folder + "/";
-  while (const dirent* entry = readdir(dir)) {
-    if (!EndsWithPatientExtension(entry->d_name)) continue;
-    std::string path = prefix + entry->d_name;
-    if (IsPatientFileEntry(path)) files.push_back(std::move(path));
-  }
-  closedir(dir);
-  std::sort(files.begin(), files.end());
+  const std::string prefix = PrefixOf(folder);
+  std::vector<std::string> files = PatientNamesIn(TOpenFolder(folder));
+  for (std::string& file : files) file = prefix + file;
   return files;
 }
 
@@ -231,10 +269,12 @@ TFolderVisits FindVisits(const TClientRecord& patient, const std::string& folder
   const TPatientIdentity who = IdentityOf(patient);
   const std::optional<TFileIdentity> ownFile = now ? IdentityOfPath(*now) : std::nullopt;
   if (now) found.Visits.push_back(VisitOf(*now, patient, true));
-  for (const std::string& path : PatientFilesIn(folder)) {
+  const TOpenFolder open(folder);
+  const std::string prefix = PrefixOf(folder);
+  for (const std::string& name : PatientNamesIn(open)) {
+    const TRecordFile file(dirfd(open.Dir), name);
     TClientRecord record;
-    TFileIdentity identity;
-    switch (ReadWholeRecord(path, record, identity)) {
+    switch (file.Read(record)) {
       case TReadResult::NotPatientFile:
         ++found.NotPatientFiles;
         continue;
@@ -244,8 +284,9 @@ TFolderVisits FindVisits(const TClientRecord& patient, const std::string& folder
       case TReadResult::Record:
         break;
     }
-    if (ownFile && identity == *ownFile) continue;
-    if (SamePatient(who, IdentityOf(record))) found.Visits.push_back(VisitOf(path, record, false));
+    if (!SamePatient(who, IdentityOf(record))) continue;
+    if (ownFile && file.Identity() == ownFile) continue;
+    found.Visits.push_back(VisitOf(prefix + name, record, false));
   }
   OrderVisits(found.Visits);
   return found;

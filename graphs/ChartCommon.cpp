@@ -83,6 +83,9 @@ void DrawSymbol(Canvas& canvas, TSymbol symbol, int x, int y, int e) {
     case TSymbol::TriangleDown:
       canvas.Polygon({{x - e, y - e}, {x + e, y - e}, {x, y + e}});
       break;
+    case TSymbol::Square:
+      canvas.Polygon({{x - e, y - e}, {x + e, y - e}, {x + e, y + e}, {x - e, y + e}});
+      break;
   }
 }
 

@@ -34,7 +34,7 @@ struct TPlotBox {
 };
 TPlotBox PlotBoxOf(const TSurface& surface, const TPlotFractions& plot);
 
-enum class TSymbol { Diamond, Hourglass, BowTie, TriangleDown };
+enum class TSymbol { Diamond, Hourglass, BowTie, TriangleDown, Square };
 
 struct TSeries {
   TColor Color;

@@ -64,18 +64,6 @@ int CentredX(Canvas& c, int centre, std::string_view text) {
   return centre - Trunc(c.TextWidth(text) * 0.5);
 }
 
-std::string PrintedDate() {
-  const CivilDate today = Today();
-  const QString month = QLocale::system().standaloneMonthName(today.Month, QLocale::LongFormat);
-  return month.toStdString() + " " + std::to_string(today.Day) + ", " + std::to_string(today.Year);
-}
-
-std::string PatientName(const TClientRecord& r) {
-  std::string name = ReadTextFieldUtf8(r.LastName);
-  if (!name.empty()) name += ", ";
-  return name + ReadTextFieldUtf8(r.FirstName) + " " + ReadTextFieldUtf8(r.MI);
-}
-
 std::string FeatureList(const TClientRecord& r) {
   std::string list;
   for (const THearingAidFeature& feature : HearingAidFeatures) {
@@ -176,6 +164,18 @@ void DrawFeatureList(Canvas& c, const TRect& rect, const std::string& features) 
 
 }  // namespace
 
+std::string PrintedDate() {
+  const CivilDate today = Today();
+  const QString month = QLocale::system().standaloneMonthName(today.Month, QLocale::LongFormat);
+  return month.toStdString() + " " + std::to_string(today.Day) + ", " + std::to_string(today.Year);
+}
+
+std::string PatientName(const TClientRecord& r) {
+  std::string name = ReadTextFieldUtf8(r.LastName);
+  if (!name.empty()) name += ", ";
+  return name + ReadTextFieldUtf8(r.FirstName) + " " + ReadTextFieldUtf8(r.MI);
+}
+
 QMarginsF TurnedMargins(const QMarginsF& portrait, TLandscapeTurn turn) {
   // Plus90 turns the page's content a quarter counter-clockwise onto the
   // sheet: the page's top lies along the sheet's left edge, its left along
@@ -272,19 +272,24 @@ std::string TfmPrintReport::PrintReport(QPrinter& printer, const std::string& fi
 }
 
 void TfmPrintReport::PrintReportCopies(QPrinter& printer, const std::string& fileName) {
+  PrintCopies(printer, ReportTitle(fileName), [&](const TSurface& paper) { PrintPage(paper, fileName); });
+}
+
+void PrintCopies(QPrinter& printer, const QString& title, const std::function<void(const TSurface&)>& drawCopy) {
   const int copies = std::max(1, printer.copyCount());
-  // The copies are ours to make: each one scored and drawn afresh.
+  // The copies are ours to make: each one drawn afresh.
   printer.setCopyCount(1);
+  printer.setDocName(title);
+  const TDrawPage draw = [&](const TSurface& paper, int) { drawCopy(paper); };
   if (PrintsToPdfFile(printer)) {
-    printer.setDocName(ReportTitle(fileName));
     // One job per copy would leave the file holding the last copy alone.
-    PrintPages(printer, copies, [&](const TSurface& paper, int) { PrintPage(paper, fileName); });
+    PrintPages(printer, copies, draw);
     return;
   }
   std::string notice;
   for (int copy = 1; copy <= copies; ++copy) {
     try {
-      notice = PrintReport(printer, fileName);
+      notice = PrintPages(printer, 1, draw);
     } catch (const EReportNotPrinted& error) {
       if (copy == 1) throw;
       // The copies already sent are on their way: the user is told how many.

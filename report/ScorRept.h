@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/ClientRecord.h"
 #include "platform/Canvas.h"
 #include "platform/PrintSpooler.h"
 
@@ -56,6 +57,11 @@ class TfmPrintReport : public QObject {
 
 extern TfmPrintReport* fmPrintReport;
 
+// The day the page is printed, as its header says it ("December 31, 2026"),
+// and the patient's name as "Last, First MI".
+std::string PrintedDate();
+std::string PatientName(const TClientRecord& record);
+
 // The title a report's PDF carries: "VORN report" and, when the record has
 // one, its file's name.
 QString ReportTitle(const std::string& fileName);
@@ -94,6 +100,13 @@ class EReportNotPrinted : public std::runtime_error {
 // the output is a patient file, EFileError when the file cannot be written.
 // The PDF's title is the printer's document name.
 std::string PrintPages(QPrinter& printer, int pages, const TDrawPage& draw);
+
+// The copies the print dialog asked for of a one-page document titled
+// `title`, each drawn afresh by `drawCopy`: one print job per copy on a
+// printer, a PDF file holds them as its pages. A failure after the first copy
+// says how many went to the printer; a stopped printer that keeps them
+// waiting is told in a warning box.
+void PrintCopies(QPrinter& printer, const QString& title, const std::function<void(const TSurface&)>& drawCopy);
 
 // Where "Print to File (PDF)" proposes to write: the patient's file name with
 // ".pdf" ("Untitled.pdf" for a new record) in the data folder (the working

@@ -18,6 +18,8 @@ constexpr TKey KeyTable[] = {
     {"", "Alt+F, Alt+W, Alt+H", "the File, View and Help menus"},
     {"", "Alt+X", "end VORN"},
     {"", "Ctrl+1 to Ctrl+4", "the demographics, data-entry, patient and graph pages"},
+    {"", "Ctrl+5", "the visits of this patient: scores over time against the norms"},
+    {"Visits page", "Alt+P, Alt+F, Esc", "print, print to a PDF file, close"},
     {"", "Tab, Shift+Tab", "the next or the previous control"},
     {"Patient page", "Ctrl+L or Alt+L", "lock the menus and tool bar for the patient, or unlock"},
     {"Patient page", "arrow keys", "the answer before or after"},

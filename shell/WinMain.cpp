@@ -41,6 +41,7 @@
 #include "shell/Forms.h"
 #include "shell/Keys.h"
 #include "shell/Settings.h"
+#include "shell/VisitsDialog.h"
 
 namespace vorn {
 
@@ -261,6 +262,10 @@ void TfmWinMain::CreateMenu() {
   add(View1, "ViewGraphData1", "&Graphs", [](TfmWinMain* w) {
     w->GraphDataButtonClick();
   })->setShortcut(QKeySequence("Ctrl+4"));
+  // A page of its own beside the four: locked with the menus like them.
+  add(View1, "ViewVisits1", "&Visits of This Patient", [](TfmWinMain* w) {
+    w->VisitsOfThisPatient1Click();
+  })->setShortcut(QKeySequence("Ctrl+5"));
   View1->addSeparator();
   // The charts' look for the eyes that need it, on screen and on paper.
   HighContrastCharts1 = add(View1, "HighContrastCharts1", "&High-contrast charts", [](TfmWinMain* w) {
@@ -738,6 +743,12 @@ void TfmWinMain::PrintReportButtonClick() {
   StoreVisiblePage();
   // One print job per copy on a printer; a PDF file holds the copies as its pages.
   fmPrintReport->PrintReportCopies(printer, CurrentFileName.toStdString());
+}
+
+// The record as on screen, unsaved changes included, without storing the
+// page showing: the visits page changes nothing of the window's.
+void TfmWinMain::VisitsOfThisPatient1Click() {
+  ShowVisitsOfPatient(this, SnapshotRecord(), CurrentFilePath, DataPath, HighContrastCharts);
 }
 
 void TfmWinMain::PrintPreview1Click() {

@@ -78,6 +78,7 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
 
   void PrintReportButtonClick();
   void PrintPreview1Click();
+  void VisitsOfThisPatient1Click();
   void About1Click();
   void ShowModified();
 

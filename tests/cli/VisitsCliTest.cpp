@@ -240,11 +240,17 @@ TEST_F(VisitsCliTest, AnUnreadableFileIsCountedAndFailsTheCommand) {
       << result.Err;
 }
 
-// With --pdf the page is the output: nothing goes to standard output.
+// With --pdf the page is the output: nothing goes to standard output. Its
+// date comes from SOURCE_DATE_EPOCH, which is refused as report refuses it.
 TEST_F(VisitsCliTest, PdfTakesThePlaceOfTheCsv) {
-  const CliResult result = Run("visits " + Quoted("Mueller-first.VRN") + " --pdf " + Quoted("visits.pdf"));
+  const std::string args = "visits " + Quoted("Mueller-first.VRN") + " --pdf " + Quoted("visits.pdf");
+  const CliResult result = Run(args);
   EXPECT_EQ(result.Out, "");
-  EXPECT_NE(result.Exit, 2) << result.Err;
+  EXPECT_EQ(result.Exit, 0) << result.Err;
+  EXPECT_EQ(test::ReadBytes(Path("visits.pdf")).substr(0, 5), "%PDF-");
+  const CliResult badDate = test::RunCli(Dir, args, {}, "SOURCE_DATE_EPOCH=soon");
+  EXPECT_EQ(badDate.Exit, 2);
+  EXPECT_NE(badDate.Err.find("SOURCE_DATE_EPOCH is a number"), std::string::npos) << badDate.Err;
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -37,6 +38,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <cstddef>
 #include <cstdlib>
@@ -63,6 +65,7 @@
 #include "graphs/Comparisons.h"
 #include "graphs/GrphData.h"
 #include "shell/Forms.h"
+#include "shell/VisitsDialog.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
 
@@ -1326,6 +1329,53 @@ struct PrintToFile : TWindowStep {
   }
 };
 
+// View > Visits of This Patient (Ctrl+5), closed with Esc: it shows the
+// record as a save would store it now, and changes nothing of the window's,
+// the folder's or the recovery copies; the lock keeps it shut like the menus.
+struct OpenVisits : TWindowStep {
+  mutable std::optional<std::string> Shown;  // the record the page showed as "now"
+  mutable int NowVisits = 0;
+  mutable bool EscapeLeftOpen = false;
+  void Predict(TModel&, TQuestions&) const override {}
+  void Act(TDay&) const override {
+    // The offscreen platform gives no window the focus back when a dialog
+    // closes, as a window manager does; the shortcut is the window's.
+    fmWinMain->activateWindow();
+    if (!QTest::qWaitForWindowActive(fmWinMain)) RC_FAIL("the window does not become active");
+    // Once the page's own event loop runs.
+    QTimer::singleShot(0, [this] {
+      auto* page = dynamic_cast<TfmVisits*>(QApplication::activeModalWidget());
+      if (!page) return;
+      for (const TVisit& visit : page->Visits())
+        if (visit.Now) {
+          ++NowVisits;
+          Shown = RecordFileBytes(visit.Record);
+        }
+      QTest::keyClick(page, Qt::Key_Escape);
+      EscapeLeftOpen = page->isVisible();
+      if (EscapeLeftOpen) page->reject();
+    });
+    QTest::keySequence(fmWinMain, QKeySequence("Ctrl+5"));
+    // And back to the window, as the window manager gives it back.
+    fmWinMain->activateWindow();
+    if (!QTest::qWaitForWindowActive(fmWinMain)) RC_FAIL("the window does not become active again");
+  }
+  void run(const TModel& m, TDay& day) const override {
+    Shown.reset();
+    NowVisits = 0;
+    EscapeLeftOpen = false;
+    TStep::run(m, day);
+    if (EscapeLeftOpen || QApplication::activeModalWidget()) RC_FAIL("Esc does not close the visits page");
+    if (m.Locked) {
+      if (Shown) RC_FAIL("the visits page opened while the lock was on");
+      return;
+    }
+    if (NowVisits != 1) RC_FAIL("the visits page shows " + std::to_string(NowVisits) + " visits as now");
+    if (*Shown != RecordFileBytes(AsSaved(m))) RC_FAIL("the visits page does not show the record on screen");
+  }
+  void Describe(std::ostream& os) const override { os << "open the visits page (Ctrl+5)"; }
+};
+
 struct RecoveryTick : TWindowStep {
   void Predict(TModel&, TQuestions&) const override {}
   void Act(TDay&) const override { fmWinMain->RecoveryTimerTimer(); }
@@ -1551,7 +1601,7 @@ void ClinicDay() {
                    rc::state::gen::execOneOfWithArgs<TypeText, TypeText, Choose, GridAnswer, PatientAnswer, PatientTurn,
                                                      PatientHearsWell, SwitchPage, SwitchPage, Lock, FileCommand,
                                                      FileCommand, OpenFromOutside, OpenRecent, Import, PrintToFile,
-                                                     RecoveryTick, Signal, Restart, OtherWorkstation>());
+                                                     OpenVisits, RecoveryTick, Signal, Restart, OtherWorkstation>());
 }
 
 // A fixed number of sequences from a fixed seed unless RC_PARAMS says otherwise.

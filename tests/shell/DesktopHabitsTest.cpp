@@ -60,8 +60,8 @@ TEST_F(ShellTest, TheViewMenuAndItsShortcutsReachEveryPageAndLockWithTheMenus) {
   }
   auto* view = fmWinMain->findChild<QMenu*>("View1");
   ASSERT_NE(view, nullptr);
-  // The four pages, a separator and the high-contrast setting.
-  EXPECT_EQ(view->actions().size(), 6);
+  // The four pages, the visits, a separator and the high-contrast setting.
+  EXPECT_EQ(view->actions().size(), 7);
 
   // Print sits in the File menu; Ctrl+Shift+S is Save As, even for a file that has a name.
   const QString path = MakePatientFile("Named.VRN", "Named");
