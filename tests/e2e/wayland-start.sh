@@ -152,8 +152,8 @@ vorn_pid=""
 
 # The Load dialog, whose empty file name box draws its cursor, by a fresh
 # start in a D-Bus session of its own (with its own accessibility bus), its
-# log after the first's. The AT-SPI bindings are Debian's: a Python of another make on the PATH
-# may not see them.
+# log after the first's. The AT-SPI bindings are Debian's: a Python of another
+# make on the PATH may not see them.
 python=""
 for candidate in python3 /usr/bin/python3; do
   "$candidate" -c 'import pyatspi' 2>/dev/null && python="$candidate" && break
@@ -167,8 +167,10 @@ else
   session=$!
   wait "$session" || status=$?
   session=""
+  # Less the buses' chatter, and the bus refusing VORN's late answer to the
+  # Load action, which the script asks for without waiting (Debian 13's bus).
   said="$(grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' \
-    -e 'SpiRegistry daemon is running' "$work/dialog.log" || true)"
+    -e 'SpiRegistry daemon is running' -e 'Rejected send message.*type="method_return"' "$work/dialog.log" || true)"
   case "$status" in
     0) echo "$said" ;;
     77) echo "the Load dialog: not opened: $said" ;;
