@@ -86,7 +86,8 @@ bool StartsOnWayland(int argc, char** argv) {
   QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) platform = argv[++i];
-  if (!platform.isEmpty()) return platform.startsWith("wayland");
+  // Qt reads the name without regard to case.
+  if (!platform.isEmpty()) return platform.toLower().startsWith("wayland");
   return qEnvironmentVariableIsEmpty("DISPLAY");
 }
 

@@ -42,6 +42,8 @@ TEST(StartsOnWayland, FollowsThePlatformQtIsToldOfElseTheDisplay) {
   const TCase cases[] = {
       {"wayland", ":0", {}, true},
       {"wayland-egl", nullptr, {}, true},
+      {"Wayland", ":0", {}, true},
+      {"XCB", nullptr, {}, false},
       {"wayland;xcb", ":0", {}, true},
       {"xcb", nullptr, {}, false},
       {"offscreen", nullptr, {}, false},
@@ -53,7 +55,7 @@ TEST(StartsOnWayland, FollowsThePlatformQtIsToldOfElseTheDisplay) {
       // The argument goes before the variable, as Qt takes them; a later one
       // before an earlier one.
       {"wayland", nullptr, {"-platform", "xcb"}, false},
-      {"xcb", ":0", {"--platform", "wayland"}, true},
+      {"xcb", ":0", {"--platform", "WAYLAND"}, true},
       {nullptr, ":0", {"-platform", "wayland", "-platform", "xcb"}, false},
       // A file name is no platform; nor is a -platform with nothing after it.
       {"xcb", ":0", {"wayland.VRN"}, false},
