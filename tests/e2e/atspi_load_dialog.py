@@ -111,6 +111,7 @@ def open_and_close(vorn, bus):
     cancel = vorn.wait_for("the dialog has no Cancel button", lambda: find(dialog, Atspi.Role.PUSH_BUTTON, "Cancel"))
     Atspi.Action.do_action(cancel, 0)
     vorn.wait_for(f"Cancel left the dialog '{TITLE}' open", lambda: not vorn.dialog(app))
+    # And through the main window's paint that follows.
     time.sleep(0.5)
     vorn.check_running()
     print(f"Cancel closed the dialog '{TITLE}'")
