@@ -8,7 +8,7 @@ VORN_BUILD="${VORN_BUILD:-$VORN_ROOT/build}"
 
 VORN_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libwayland-dev
   libgtest-dev libgmock-dev librapidcheck-dev libbenchmark-dev libfreetype-dev
   fonts-liberation fonts-wqy-microhei xvfb xauth xdotool x11-utils imagemagick openbox poppler-utils dpkg-dev file
   libssl-dev man-db groff-base bash-completion shared-mime-info desktop-file-utils

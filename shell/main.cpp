@@ -14,6 +14,7 @@
 #include "platform/ImageFormatsWarmUp.h"
 #include "platform/SignalWatcher.h"
 #include "platform/SingleInstance.h"
+#include "platform/WaylandInput.h"
 #include "shell/Forms.h"
 #include "shell/Keys.h"
 #include "shell/Splash.h"
@@ -118,6 +119,7 @@ int main(int argc, char** argv) {
   // The font configuration is read while Qt connects to the display; the
   // splash's first text waits for it.
   vorn::TFontConfigWarmUp fontConfig;
+  vorn::UseComposeInputWithoutSeat(argc, argv);
   QApplication app(argc, argv);
   vorn::UseFocusStyle();
   fontConfig.Wait();

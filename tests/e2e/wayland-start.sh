@@ -5,13 +5,15 @@
 # size the compositor gives), that the window takes the compositor's work area
 # (with no panel, the whole output, which VORN assumed already), that the
 # demographics page and the splash are on the screen, that a later start
-# hands over to the running copy and leaves it running, and that the splash
-# goes.
-# weston's headless back end has no input devices: keys, clicks, the keyboard
-# lock and the compositor's close request are left to the X11 tests.
+# hands over to the running copy and leaves it running, that the splash
+# goes, and that the Load dialog opens and closes again with VORN still running.
+# weston's headless back end has no input devices (no seat at all): the Load
+# dialog is chosen and closed over AT-SPI, and keys, clicks, the keyboard lock
+# and the compositor's close request are left to the X11 tests.
 # Usage: wayland-start.sh BUILD_DIR [nopanel]
 set -euo pipefail
 build="$(cd "$1" && pwd)"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 panel="${2:-top}"
 for tool in weston weston-screenshooter convert; do
   command -v "$tool" >/dev/null ||
@@ -25,6 +27,8 @@ plugins="$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null ||
 work="$(mktemp -d)"
 cleanup() {
   [ -n "${vorn_pid:-}" ] && kill "$vorn_pid" 2>/dev/null || true
+  # The dialog's D-Bus session: the AT-SPI script, VORN, the buses.
+  [ -n "${session:-}" ] && kill -- -"$session" 2>/dev/null || true
   [ -n "${weston_pid:-}" ] && kill "$weston_pid" 2>/dev/null || true
   [ -n "${VORN_E2E_KEEP:-}" ] && echo "kept $work" || rm -rf "$work"
 }
@@ -145,4 +149,33 @@ grep -q -i "protocol error" "$work/vorn.log" && fail "a protocol error"
 kill "$vorn_pid"
 wait "$vorn_pid" 2>/dev/null || true
 vorn_pid=""
+
+# The Load dialog, whose empty file name box draws its cursor, by a fresh
+# start in a D-Bus session of its own (with its own accessibility bus), its
+# log after the first's. The AT-SPI bindings are Debian's: a Python of another
+# make on the PATH may not see them.
+python=""
+for candidate in python3 /usr/bin/python3; do
+  "$candidate" -c 'import pyatspi' 2>/dev/null && python="$candidate" && break
+done
+if [ -z "$python" ] || ! command -v dbus-run-session >/dev/null; then
+  echo "the Load dialog: not opened (apt-get install dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)"
+else
+  status=0
+  setsid dbus-run-session -- "$python" -u "$here/atspi_load_dialog.py" "$build/vorn" "$patient" \
+    "$work/vorn.log" >"$work/dialog.log" 2>&1 &
+  session=$!
+  wait "$session" || status=$?
+  session=""
+  # Less the buses' chatter, and the bus refusing VORN's late answer to the
+  # Load action, which the script asks for without waiting (Debian 13's bus).
+  said="$(grep -v -e 'Failed to set fd limit' -e 'Activating service' -e 'Successfully activated' \
+    -e 'SpiRegistry daemon is running' -e 'Rejected send message.*type="method_return"' "$work/dialog.log" || true)"
+  case "$status" in
+    0) echo "$said" ;;
+    77) echo "the Load dialog: not opened: $said" ;;
+    *) fail "the Load dialog: $said" ;;
+  esac
+  grep -q -i "protocol error" "$work/vorn.log" && fail "a protocol error"
+fi
 echo "1 passed, 0 failed"
