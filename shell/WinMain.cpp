@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
+#include <chrono>
 
 #include "app/AppState.h"
 #include "app/Pictures.h"
@@ -53,6 +54,9 @@ namespace {
 constexpr int ToolButtonWidth = 25;
 constexpr int ToolButtonHeight = 24;
 constexpr int ToolBarHeight = 33;
+// A window that never paints (shown on another workspace, say) opens the
+// start's files all the same, soon after.
+constexpr std::chrono::seconds StartFilesAtTheLatest(1);
 
 // The tool bar's etched edges at top and bottom.
 class TToolBarPanel : public QWidget {
@@ -384,6 +388,15 @@ void TfmWinMain::FormShow() {
   StatusPanels[1]->clear();
   ShowPage(fmClientInfo);
   ClientInfoButton->setChecked(true);
+  // The window is not kept from painting by the recovery folder or a file.
+  AwaitingStartFiles = true;
+  QTimer::singleShot(StartFilesAtTheLatest, this, [this] { Guarded([this] { OpenStartFiles(); }); });
+}
+
+void TfmWinMain::OpenStartFiles() {
+  if (!AwaitingStartFiles) return;
+  AwaitingStartFiles = false;
+  CreateLaterForms();  // a file shown needs every page
   // The last run's unsaved work first: a file to open must not replace it unasked.
   File.OfferRecoveryCopies();
   if (!CommandLineArgument.isEmpty()) OpenCommandLineFile();
@@ -519,6 +532,11 @@ void TfmWinMain::ShowFirstPage() {
 // --- Modified flag and keyboard lock -------------------------------------------
 
 bool TfmWinMain::event(QEvent* event) {
+  // Once this first paint has reached the screen.
+  if (event->type() == QEvent::Paint && AwaitingStartFiles && !StartFilesQueued) {
+    StartFilesQueued = true;
+    QTimer::singleShot(0, this, [this] { Guarded([this] { OpenStartFiles(); }); });
+  }
   if (event->type() == WM_RECORDMODIFIED) {
     ShowModified();
     return true;
@@ -553,6 +571,8 @@ void TfmWinMain::ShowModified() {
 // meant for. A key that a control leaves unhandled travels on to its parent as
 // the same event; that second look is skipped, so each press counts once.
 bool TfmWinMain::eventFilter(QObject* watched, QEvent* event) {
+  // What the user does comes after what the start opens.
+  if (AwaitingStartFiles && IsUserAction(event->type())) Guarded([this] { OpenStartFiles(); });
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     bool propagated = event == PreviewedKey && PreviewedReceiver && PreviewedReceiver->parentWidget() == widget;
@@ -639,6 +659,7 @@ THandOverReply TfmWinMain::AcceptHandOver(const QByteArray& filePath) {
 }
 
 void TfmWinMain::OpenHandedOverFile(const QByteArray& filePath) {
+  OpenStartFiles();  // a later start's file comes after this start's
   if (ShellLocked || QApplication::activeModalWidget()) {
     WarningBeep();
     return;

@@ -70,11 +70,5 @@ TEST_F(ShellTest, WithoutAPaintTheFormsAreMadeAllTheSame) {
   EXPECT_TRUE(QTest::qWaitFor(LaterFormsMade, 5000));
 }
 
-TEST_F(ShellTest, AFileOnTheCommandLineHasEveryFormMadeAtOnce) {
-  CommandLineArgument = Path("Missing.VRN");
-  CreateFormsForStartUp();
-  EXPECT_TRUE(LaterFormsMade());
-}
-
 }  // namespace
 }  // namespace vorn::test
