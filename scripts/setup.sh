@@ -57,14 +57,16 @@ vorn_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
-# vorn_build [DIR [CMAKE_ARGS...]]: configures DIR once, then builds it incrementally.
+# vorn_build [DIR [CMAKE_ARGS...]]: configures DIR once, then builds it
+# incrementally: every target, or only those named in VORN_TARGETS.
 vorn_build() {
   local dir="${1:-$VORN_BUILD}"
   [ $# -gt 0 ] && shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$VORN_ROOT" -B "$dir" -G Ninja "$@"
   fi
-  cmake --build "$dir"
+  # shellcheck disable=SC2086
+  cmake --build "$dir" ${VORN_TARGETS:+--target $VORN_TARGETS}
 }
 
 vorn_install_packages
