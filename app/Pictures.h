@@ -11,6 +11,10 @@ enum class TToolPicture { NewFile, LoadFile, SaveFile, ClientInfo, DataEntry, Cl
 
 // A 16 x 16 picture with its normal and disabled (greyed) images.
 QIcon ToolIcon(TToolPicture picture);
+// Draws the tool bar's and the window's pictures on a thread of their own, so
+// that the main window finds them drawn while the splash is being made;
+// ToolIcon and ApplicationIcon then take them from there, the same pixels.
+void DrawStartPicturesAhead();
 QIcon ApplicationIcon();
 // A green arrow pointing left or right, for the Previous and Next buttons.
 QIcon ArrowIcon(bool pointsRight);

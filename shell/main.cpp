@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "app/Pictures.h"
 #include "platform/Dialogs.h"
 #include "platform/FirstPaintExit.h"
 #include "platform/FocusStyle.h"
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   // splash's first text waits for it.
   vorn::TFontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
+  vorn::DrawStartPicturesAhead();
   vorn::UseFocusStyle();
   fontConfig.Wait();
   vorn::TSingleInstanceLock instance("VORN2Mutex");
