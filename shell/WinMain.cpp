@@ -65,14 +65,13 @@ class TToolBarPanel : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // One-pixel rows as fills: the pixels of a line, without stroking it.
     QPainter p(this);
     const QPalette& pal = palette();
     int bottom = height() - 2;
     for (int y : {0, bottom}) {
-      p.setPen(pal.color(QPalette::Dark));
-      p.drawLine(0, y, width(), y);
-      p.setPen(pal.color(QPalette::Light));
-      p.drawLine(0, y + 1, width(), y + 1);
+      p.fillRect(0, y, width(), 1, pal.color(QPalette::Dark));
+      p.fillRect(0, y + 1, width(), 1, pal.color(QPalette::Light));
     }
   }
 };
