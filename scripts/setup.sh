@@ -10,7 +10,7 @@ VORN_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev librapidcheck-dev libbenchmark-dev libfreetype-dev
-  fonts-liberation fonts-wqy-microhei xvfb xauth xdotool x11-utils imagemagick openbox poppler-utils dpkg-dev file
+  fonts-liberation fonts-wqy-microhei xvfb xauth xdotool hyperfine x11-utils imagemagick openbox poppler-utils dpkg-dev file
   libssl-dev man-db groff-base bash-completion shared-mime-info desktop-file-utils
   libcups2-dev cups cups-bsd cups-client printer-driver-cups-pdf acl
   weston qt6-wayland appstream lintian
