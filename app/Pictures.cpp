@@ -186,8 +186,12 @@ std::shared_future<TStartPictures>& StartPictures() {
 
 }  // namespace
 
-void DrawStartPicturesAhead() {
+TStartPicturesAhead::TStartPicturesAhead() {
   if (!StartPictures().valid()) StartPictures() = std::async(std::launch::async, DrawStartPictures).share();
+}
+
+TStartPicturesAhead::~TStartPicturesAhead() {
+  StartPictures().wait();
 }
 
 QIcon ToolIcon(TToolPicture picture) {

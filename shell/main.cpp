@@ -120,7 +120,6 @@ int main(int argc, char** argv) {
   // splash's first text waits for it.
   vorn::TFontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
-  vorn::DrawStartPicturesAhead();
   vorn::UseFocusStyle();
   fontConfig.Wait();
   vorn::TSingleInstanceLock instance("VORN2Mutex");
@@ -147,6 +146,7 @@ int main(int argc, char** argv) {
   vorn::TSignalWatcher endSignals({SIGTERM, SIGHUP, SIGINT, SIGQUIT}, [](int) {
     if (vorn::fmWinMain) vorn::fmWinMain->EndOnSignal();
   });
+  vorn::TStartPicturesAhead pictures;
   vorn::TImageFormatsWarmUp imageFormats;
   try {
     return RunProgram(instance);

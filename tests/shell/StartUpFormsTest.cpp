@@ -88,7 +88,7 @@ TEST(StartPicturesTest, DrawnAheadTheyAreTheSamePictures) {
     return all;
   };
   const std::vector<QImage> onTheSpot = pictures();
-  DrawStartPicturesAhead();
+  const TStartPicturesAhead ahead;
   EXPECT_EQ(pictures(), onTheSpot);
 }
 
