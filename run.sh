@@ -5,7 +5,9 @@
 # the command line is found from where run.sh was called.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
-vorn_build
+# The program and its command-line tool only; ./test.sh builds the tests,
+# benchmarks and fuzzers' seeds.
+VORN_TARGETS="vorn vorn-cli" vorn_build
 args=()
 for arg in "$@"; do
   if [[ "$arg" != -* && -e "$arg" ]]; then args+=("$(realpath -- "$arg")"); else args+=("$arg"); fi

@@ -2,6 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <array>
+#include <future>
+#include <iterator>
 
 namespace vorn {
 namespace {
@@ -74,10 +77,17 @@ void DrawPrinter(QPainter& p) {
   p.drawRect(4, 10, 8, 5);
 }
 
-QPixmap DrawToolPicture(TToolPicture picture) {
-  QPixmap pixmap(16, 16);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
+// On an image, not a pixmap, so that it can be drawn on any thread: the same
+// pixels, as the window system's pixmaps here are images of this format.
+QImage TransparentImage(QSize size) {
+  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+QImage DrawToolPicture(TToolPicture picture) {
+  QImage image = TransparentImage(QSize(16, 16));
+  QPainter p(&image);
   switch (picture) {
     case TToolPicture::NewFile:
       DrawPage(p);
@@ -104,19 +114,20 @@ QPixmap DrawToolPicture(TToolPicture picture) {
       DrawPrinter(p);
       break;
   }
-  return pixmap;
+  p.end();
+  return image;
 }
 
 // The disabled image: the same shapes in flat grey, as a disabled button shows them.
-QPixmap Greyed(const QPixmap& normal) {
-  QImage image = normal.toImage().convertToFormat(QImage::Format_ARGB32);
+QImage Greyed(const QImage& normal) {
+  QImage image = normal.convertToFormat(QImage::Format_ARGB32);
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       QColor c = image.pixelColor(x, y);
       int grey = 128 + qGray(c.rgb()) / 4;
       image.setPixelColor(x, y, QColor(grey, grey, grey, c.alpha()));
     }
-  return QPixmap::fromImage(image);
+  return image;
 }
 
 // An ear with sound waves: the picture of the splash and the about box.
@@ -141,27 +152,65 @@ void DrawEar(QPainter& p, const QRectF& area) {
   }
 }
 
-QPixmap DrawPicture(QSize size, QColor background) {
-  QPixmap pixmap(size);
-  pixmap.fill(background);
-  QPainter p(&pixmap);
+QImage DrawPicture(QSize size) {
+  QImage image = TransparentImage(size);
+  QPainter p(&image);
   DrawEar(p, QRectF(QPointF(0, 0), QSizeF(size)));
-  return pixmap;
+  p.end();
+  return image;
+}
+
+constexpr int ToolPictureCount = 8;
+constexpr int WindowIconSizes[] = {16, 32, 48, 64};
+
+struct TStartPictures {
+  std::array<QImage, ToolPictureCount> Tools, GreyedTools;
+  std::array<QImage, std::size(WindowIconSizes)> Window;
+};
+
+TStartPictures DrawStartPictures() {
+  TStartPictures pictures;
+  for (int i = 0; i < ToolPictureCount; ++i) {
+    pictures.Tools[i] = DrawToolPicture(static_cast<TToolPicture>(i));
+    pictures.GreyedTools[i] = Greyed(pictures.Tools[i]);
+  }
+  for (std::size_t i = 0; i < std::size(WindowIconSizes); ++i)
+    pictures.Window[i] = DrawPicture(QSize(WindowIconSizes[i], WindowIconSizes[i]));
+  return pictures;
+}
+
+std::shared_future<TStartPictures>& StartPictures() {
+  static std::shared_future<TStartPictures> pictures;
+  return pictures;
 }
 
 }  // namespace
 
+TStartPicturesAhead::TStartPicturesAhead() {
+  if (!StartPictures().valid()) StartPictures() = std::async(std::launch::async, DrawStartPictures).share();
+}
+
+TStartPicturesAhead::~TStartPicturesAhead() {
+  StartPictures().wait();
+}
+
 QIcon ToolIcon(TToolPicture picture) {
-  QPixmap normal = DrawToolPicture(picture);
+  const int index = static_cast<int>(picture);
+  const bool ahead = StartPictures().valid();
+  const QImage normal = ahead ? StartPictures().get().Tools[index] : DrawToolPicture(picture);
   QIcon icon;
-  icon.addPixmap(normal, QIcon::Normal);
-  icon.addPixmap(Greyed(normal), QIcon::Disabled);
+  icon.addPixmap(QPixmap::fromImage(normal), QIcon::Normal);
+  icon.addPixmap(QPixmap::fromImage(ahead ? StartPictures().get().GreyedTools[index] : Greyed(normal)),
+                 QIcon::Disabled);
   return icon;
 }
 
 QIcon ApplicationIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64}) icon.addPixmap(DrawPicture(QSize(size, size), Qt::transparent));
+  for (std::size_t i = 0; i < std::size(WindowIconSizes); ++i)
+    icon.addPixmap(QPixmap::fromImage(StartPictures().valid()
+                                          ? StartPictures().get().Window[i]
+                                          : DrawPicture(QSize(WindowIconSizes[i], WindowIconSizes[i]))));
   return icon;
 }
 
@@ -179,12 +228,12 @@ QIcon ArrowIcon(bool pointsRight) {
   p.end();
   QIcon icon;
   icon.addPixmap(normal, QIcon::Normal);
-  icon.addPixmap(Greyed(normal), QIcon::Disabled);
+  icon.addPixmap(QPixmap::fromImage(Greyed(normal.toImage())), QIcon::Disabled);
   return icon;
 }
 
 QPixmap SplashPicture(QSize size) {
-  return DrawPicture(size, Qt::transparent);
+  return QPixmap::fromImage(DrawPicture(size));
 }
 
 // The about box's picture: the ear beside a small chart of scores.

@@ -11,9 +11,8 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 namespace vorn {
 
@@ -59,7 +58,9 @@ enum class THandOverReply { Done, Refused };
 // The running copy's end of the channel. What arrives is outside input: each
 // connection may send one line of limited length within a second, and
 // anything but a well-formed request is dropped unanswered. A few connections
-// are read at a time; the others wait their turn, unread, in the queue.
+// are read at a time; the others wait their turn, unread, in the queue. The
+// channel is a plain local socket of the system's, so that the program loads
+// no network library for it.
 class TInstanceServer : public QObject {
  public:
   // Called with the patient file's path as the system's bytes (absolute), or
@@ -75,11 +76,14 @@ class TInstanceServer : public QObject {
   bool Listen(const QString& path);
 
  private:
+  class TConnection;
   void Accept();
-  void Read(QLocalSocket* socket);
+  void Answer(TConnection* connection, const QByteArray& line);
+  void Closed();
 
   THandler Handler;
-  QLocalServer* Server;
+  int Listener = -1;
+  QSocketNotifier* Waiting = nullptr;
   int Reading = 0;
 };
 

@@ -41,20 +41,25 @@ hyperfine --warmup 3 --runs 20 --export-markdown "$work/startup.md" \
 cat "$work/startup.md"
 # hyperfine runs each command all its times in a row, so a machine that
 # slows down or speeds up over the run moves the ratio; started in turn, the
-# three meet the same conditions.
+# three meet the same conditions. Each round starts them in another order, so
+# that none is always the one after the same other, and the first rounds,
+# while the new display and the caches settle, are not counted. Beside the
+# ratio of the medians, the median of each round's own ratio.
 programs=(vorn bench/vorn_minimal_window bench/vorn_minimal_window)
 options=("" "" --text)
-for _ in $(seq 60); do
-  for i in 0 1 2; do
+warmup=5
+for round in $(seq -$warmup 59); do
+  for step in 0 1 2; do
+    i=$(( (round + warmup + step) % 3 ))
     begin=${EPOCHREALTIME/[.,]/}
     VORN_QUIT_AFTER_FIRST_PAINT=1 "$build/${programs[$i]}" ${options[$i]:+"${options[$i]}"} >/dev/null 2>&1
-    echo "$i $((${EPOCHREALTIME/[.,]/} - begin))" >>"$work/starts.txt"
+    [ "$round" -ge 0 ] && echo "$i $round $((${EPOCHREALTIME/[.,]/} - begin))" >>"$work/starts.txt"
   done
 done
 echo
-echo "Started in turn, 60 times each (medians):"
-sort -k1,1n -k2,2n "$work/starts.txt" | LC_ALL=C awk '
-  { times[$1, ++count[$1]] = $2 / 1000 }
+echo "Started in turn, 60 rounds of the three in a changing order after $warmup not counted (medians):"
+sort -k1,1n -k3,3n "$work/starts.txt" | LC_ALL=C awk '
+  { times[$1, ++count[$1]] = $3 / 1000 }
   END {
     split("vorn|minimal Qt window|minimal Qt window with a line of text", names, "|")
     for (i = 0; i < 3; ++i) {
@@ -63,6 +68,13 @@ sort -k1,1n -k2,2n "$work/starts.txt" | LC_ALL=C awk '
       printf "  %-40s %6.1f ms\n", names[i + 1], median[i]
     }
     printf "  vorn / the window with a line of text: %.2f x\n", median[0] / median[2]
+  }'
+LC_ALL=C awk '$1 != 1 { t[$1, $2] = $3 } END { for (key in t) { split(key, k, SUBSEP); if (k[1] == 0) print t[0, k[2]] / t[2, k[2]] } }' \
+  "$work/starts.txt" | sort -n | LC_ALL=C awk '
+  { ratio[++n] = $1 }
+  END {
+    printf "  the same, median of the rounds own ratios: %.2f x (quartiles %.2f and %.2f)\n",
+      (ratio[int((n + 1) / 2)] + ratio[int(n / 2) + 1]) / 2, ratio[int(n / 4) + 1], ratio[int(3 * n / 4)]
   }'
 
 echo

@@ -10,7 +10,7 @@ VORN_PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev libwayland-dev
   libgtest-dev libgmock-dev librapidcheck-dev libbenchmark-dev libfreetype-dev
-  fonts-liberation fonts-wqy-microhei xvfb xauth xdotool x11-utils imagemagick openbox poppler-utils dpkg-dev file
+  fonts-liberation fonts-wqy-microhei xvfb xauth xdotool hyperfine x11-utils imagemagick openbox poppler-utils dpkg-dev file
   libssl-dev man-db groff-base bash-completion shared-mime-info desktop-file-utils
   libcups2-dev cups cups-bsd cups-client printer-driver-cups-pdf acl
   weston qt6-wayland appstream lintian
@@ -68,14 +68,16 @@ vorn_install_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends $missing
 }
 
-# vorn_build [DIR [CMAKE_ARGS...]]: configures DIR once, then builds it incrementally.
+# vorn_build [DIR [CMAKE_ARGS...]]: configures DIR once, then builds it
+# incrementally: every target, or only those named in VORN_TARGETS.
 vorn_build() {
   local dir="${1:-$VORN_BUILD}"
   [ $# -gt 0 ] && shift
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$VORN_ROOT" -B "$dir" -G Ninja "$@"
   fi
-  cmake --build "$dir"
+  # shellcheck disable=SC2086
+  cmake --build "$dir" ${VORN_TARGETS:+--target $VORN_TARGETS}
 }
 
 vorn_install_packages

@@ -27,7 +27,8 @@ Page* CreatePage() {
   return page;
 }
 
-// What the user can do that may reach a form: every input, a drop, a close.
+}  // namespace
+
 bool IsUserAction(QEvent::Type type) {
   switch (type) {
     case QEvent::MouseButtonPress:
@@ -50,6 +51,8 @@ bool IsUserAction(QEvent::Type type) {
       return false;
   }
 }
+
+namespace {
 
 // Until the later forms are made: queues them after the main window's first
 // paint, and makes them at once before any user action is delivered.
@@ -100,7 +103,6 @@ void CreateForms() {
 }
 
 void CreateFormsForStartUp(std::chrono::milliseconds atTheLatest) {
-  if (!CommandLineArgument.isEmpty()) return CreateForms();
   CreateFirstForms();
   Trigger = new TLaterFormsTrigger(fmWinMain);
   qApp->installEventFilter(Trigger);

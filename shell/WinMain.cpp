@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <array>
+#include <chrono>
 
 #include "app/AppState.h"
 #include "app/Pictures.h"
@@ -54,6 +55,9 @@ namespace {
 constexpr int ToolButtonWidth = 25;
 constexpr int ToolButtonHeight = 24;
 constexpr int ToolBarHeight = 33;
+// A window that never paints (shown on another workspace, say) opens the
+// start's files all the same, soon after.
+constexpr std::chrono::seconds StartFilesAtTheLatest(1);
 
 // The tool bar's etched edges at top and bottom.
 class TToolBarPanel : public QWidget {
@@ -62,14 +66,13 @@ class TToolBarPanel : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent*) override {
+    // One-pixel rows as fills: the pixels of a line, without stroking it.
     QPainter p(this);
     const QPalette& pal = palette();
     int bottom = height() - 2;
     for (int y : {0, bottom}) {
-      p.setPen(pal.color(QPalette::Dark));
-      p.drawLine(0, y, width(), y);
-      p.setPen(pal.color(QPalette::Light));
-      p.drawLine(0, y + 1, width(), y + 1);
+      p.fillRect(0, y, width(), 1, pal.color(QPalette::Dark));
+      p.fillRect(0, y + 1, width(), 1, pal.color(QPalette::Light));
     }
   }
 };
@@ -389,6 +392,15 @@ void TfmWinMain::FormShow() {
   StatusPanels[1]->clear();
   ShowPage(fmClientInfo);
   ClientInfoButton->setChecked(true);
+  // The window is not kept from painting by the recovery folder or a file.
+  AwaitingStartFiles = true;
+  QTimer::singleShot(StartFilesAtTheLatest, this, [this] { Guarded([this] { OpenStartFiles(); }); });
+}
+
+void TfmWinMain::OpenStartFiles() {
+  if (!AwaitingStartFiles) return;
+  AwaitingStartFiles = false;
+  CreateLaterForms();  // a file shown needs every page
   // The last run's unsaved work first: a file to open must not replace it unasked.
   File.OfferRecoveryCopies();
   if (!CommandLineArgument.isEmpty()) OpenCommandLineFile();
@@ -524,6 +536,11 @@ void TfmWinMain::ShowFirstPage() {
 // --- Modified flag and keyboard lock -------------------------------------------
 
 bool TfmWinMain::event(QEvent* event) {
+  // Once this first paint has reached the screen.
+  if (event->type() == QEvent::Paint && AwaitingStartFiles && !StartFilesQueued) {
+    StartFilesQueued = true;
+    QTimer::singleShot(0, this, [this] { Guarded([this] { OpenStartFiles(); }); });
+  }
   if (event->type() == WM_RECORDMODIFIED) {
     ShowModified();
     return true;
@@ -558,6 +575,8 @@ void TfmWinMain::ShowModified() {
 // meant for. A key that a control leaves unhandled travels on to its parent as
 // the same event; that second look is skipped, so each press counts once.
 bool TfmWinMain::eventFilter(QObject* watched, QEvent* event) {
+  // What the user does comes after what the start opens.
+  if (AwaitingStartFiles && IsUserAction(event->type())) Guarded([this] { OpenStartFiles(); });
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     bool propagated = event == PreviewedKey && PreviewedReceiver && PreviewedReceiver->parentWidget() == widget;
@@ -644,6 +663,7 @@ THandOverReply TfmWinMain::AcceptHandOver(const QByteArray& filePath) {
 }
 
 void TfmWinMain::OpenHandedOverFile(const QByteArray& filePath) {
+  OpenStartFiles();  // a later start's file comes after this start's
   if (ShellLocked || QApplication::activeModalWidget()) {
     WarningBeep();
     return;

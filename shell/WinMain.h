@@ -52,6 +52,11 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   void LoadFile() { File.Load(); }
   bool SaveFile(bool saveAs) { return File.Save(saveAs); }
   void OpenCommandLineFile();
+  // What a start opens waits for the window's first paint: the recovery
+  // copies left by ended runs are offered, then the file named on the command
+  // line opens. True once that is done (a second after the window was shown,
+  // should it never paint; at once when the user acts first).
+  bool StartFilesOpened() const { return !AwaitingStartFiles; }
   // Opens a patient file as Load does once its dialog has given the path (a file dropped on the window).
   void OpenPatientFile(const QString& path) { File.Open(path); }
   // A later start of the program: the window comes forward, then opens the
@@ -128,6 +133,7 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   void RefuseMinimiseWhileLocked();
   void BringForward();
   void OpenHandedOverFile(const QByteArray& filePath);
+  void OpenStartFiles();
 
   QWidget* ToolBar1 = nullptr;
   QWidget* WindowPanel = nullptr;
@@ -149,6 +155,8 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   QMenu* Help1 = nullptr;
 
   bool Shown = false;
+  bool AwaitingStartFiles = false;
+  bool StartFilesQueued = false;
   bool EndingOnSignal = false;
   QElapsedTimer MinimiseRefused;  // since the last refused minimise
   TCurrentFile File;

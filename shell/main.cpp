@@ -7,6 +7,7 @@
 #include <cstring>
 #include <exception>
 
+#include "app/Pictures.h"
 #include "platform/Dialogs.h"
 #include "platform/FirstPaintExit.h"
 #include "platform/FocusStyle.h"
@@ -147,6 +148,7 @@ int main(int argc, char** argv) {
   vorn::TSignalWatcher endSignals({SIGTERM, SIGHUP, SIGINT, SIGQUIT}, [](int) {
     if (vorn::fmWinMain) vorn::fmWinMain->EndOnSignal();
   });
+  vorn::TStartPicturesAhead pictures;
   vorn::TImageFormatsWarmUp imageFormats;
   try {
     return RunProgram(instance);

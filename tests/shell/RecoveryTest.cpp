@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 
@@ -19,6 +20,7 @@
 #include "core/RecoveryCopy.h"
 #include "core/TextFields.h"
 #include "entry/Page1.h"
+#include "graphs/GrphData.h"
 #include "shell/Forms.h"
 #include "shell/WinMain.h"
 #include "tests/shell/ShellFixture.h"
@@ -192,6 +194,31 @@ TEST_F(RecoveryTest, AStartWithAFileOffersTheCopyFirstAndRemovesNoneUnasked) {
   EXPECT_EQ(Script->Asked.size(), 1u);
   EXPECT_FALSE(HasRecovery());
   EXPECT_EQ(fmClientInfo->findChild<QLineEdit*>("EditLastName")->text(), "Avery");
+}
+
+// The window paints before the recovery folder is searched: the copy is
+// offered once it has, before the command line's file opens, with every page
+// made for it.
+TEST_F(RecoveryTest, AStartPaintsBeforeItOffersTheCopyAndThenOpensItsFile) {
+  EditLoadedFile();
+  fmWinMain->EndOnSignal();
+  const QString other = MakePatientFile("Avery.VRN", "Avery");
+  DestroyForms();
+  ClearProgramState();
+  Script->Asked.clear();
+  Script->MessageAnswers = {TModalResult::No};
+  CommandLineArgument = other;
+  CreateFormsForStartUp(std::chrono::hours(1));
+  fmWinMain->show();
+  EXPECT_TRUE(Script->Asked.empty()) << "asked before the window could paint";
+  EXPECT_FALSE(fmGraphData) << "a file to open keeps the first paint waiting for every page";
+  ASSERT_TRUE(QTest::qWaitFor([] { return fmWinMain->StartFilesOpened(); }, 5000));
+  ASSERT_EQ(Script->Asked.size(), 1u);
+  EXPECT_TRUE(Script->Asked[0].Text.startsWith("VORN ended before the changes to the patient file \"Smith.VRN\""));
+  EXPECT_EQ(CurrentFileName, "Avery.VRN");
+  EXPECT_EQ(fmClientInfo->findChild<QLineEdit*>("EditLastName")->text(), "Avery");
+  EXPECT_TRUE(fmGraphData && fmGraphData->parentWidget() == fmWinMain->PageArea());
+  EXPECT_FALSE(HasRecovery());
 }
 
 // A restore goes on with the file as the ended run knew it: another

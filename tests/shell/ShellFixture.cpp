@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTest>
 
 #include "app/AppState.h"
 #include "core/Clock.h"
@@ -46,6 +47,8 @@ void ShellTest::Start(const QString& commandLine) {
   CreateForms();
   fmWinMain->show();
   ProcessEvents();
+  // The recovery copies and the command line's file, once the window has painted.
+  EXPECT_TRUE(QTest::qWaitFor([] { return fmWinMain->StartFilesOpened(); }, 5000));
 }
 
 void ShellTest::ProcessEvents() {

@@ -2,9 +2,13 @@
 // after it, or at once when the user acts first.
 #include <gtest/gtest.h>
 
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
+#include <vector>
 
+#include "app/Pictures.h"
 #include "entry/ClntEdit.h"
 #include "entry/Page1.h"
 #include "entry/QEntry1.h"
@@ -70,10 +74,22 @@ TEST_F(ShellTest, WithoutAPaintTheFormsAreMadeAllTheSame) {
   EXPECT_TRUE(QTest::qWaitFor(LaterFormsMade, 5000));
 }
 
-TEST_F(ShellTest, AFileOnTheCommandLineHasEveryFormMadeAtOnce) {
-  CommandLineArgument = Path("Missing.VRN");
-  CreateFormsForStartUp();
-  EXPECT_TRUE(LaterFormsMade());
+// The pictures drawn on a thread of their own at start are those drawn on the spot.
+TEST(StartPicturesTest, DrawnAheadTheyAreTheSamePictures) {
+  auto pictures = [] {
+    std::vector<QImage> all;
+    for (int i = 0; i < 8; ++i) {
+      const QIcon icon = ToolIcon(static_cast<TToolPicture>(i));
+      all.push_back(icon.pixmap(16, 16, QIcon::Normal).toImage());
+      all.push_back(icon.pixmap(16, 16, QIcon::Disabled).toImage());
+    }
+    const QIcon window = ApplicationIcon();
+    for (int size : {16, 32, 48, 64}) all.push_back(window.pixmap(size, size).toImage());
+    return all;
+  };
+  const std::vector<QImage> onTheSpot = pictures();
+  const TStartPicturesAhead ahead;
+  EXPECT_EQ(pictures(), onTheSpot);
 }
 
 }  // namespace
