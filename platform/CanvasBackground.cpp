@@ -231,10 +231,10 @@ void QtCanvas::PaintRemainingBackground() {
   Unpainted = QRegion();
 }
 
-void QtCanvas::DrawInkImage(QPoint at, const QImage& ink) {
+void QtCanvas::DrawInkImage(QPoint at, const QImage& ink, const TRedraw& redraw) {
   if (ink.isNull()) return;
   const QRect area(at, ink.size());
-  if (const QImage* composed = InkOverKnownColour(area, ink)) {
+  if (const QImage* composed = InkOverKnownColour(area, ink, redraw)) {
     if (!StreamedCopy(at, *composed)) Painter.drawImage(at, *composed);
     if (Background) Unpainted -= area;
     DrawnOverSolid(area);
@@ -248,8 +248,9 @@ void QtCanvas::DrawInkImage(QPoint at, const QImage& ink) {
 // yet, or the last large fill not drawn over there), an ink image over that
 // colour as blending it there gives, made once by the same blending on an
 // image of the device's format: copied, it writes each pixel once, without
-// reading them, or filling them first.
-const QImage* QtCanvas::InkOverKnownColour(const QRect& area, const QImage& ink) {
+// reading them, or filling them first. Text is drawn itself on that image,
+// as the painter draws it glyph by glyph (see CanvasInkStore.cpp).
+const QImage* QtCanvas::InkOverKnownColour(const QRect& area, const QImage& ink, const TRedraw& redraw) {
   std::optional<QColor> under = SolidColourOf(area);
   if (!under && Background && QRegion(area).subtracted(Unpainted).isEmpty()) under = Background;
   if (!under) return nullptr;
@@ -263,10 +264,17 @@ const QImage* QtCanvas::InkOverKnownColour(const QRect& area, const QImage& ink)
   const auto key = std::make_tuple(ink.cacheKey(), under->rgba(), static_cast<int>(format));
   if (const auto found = composedImages.find(key); found != composedImages.end()) return &found->second;
   QImage composed(ink.size(), format);
+  composed.setDotsPerMeterX(qRound(Painter.device()->logicalDpiX() / 0.0254));
+  composed.setDotsPerMeterY(qRound(Painter.device()->logicalDpiY() / 0.0254));
   composed.fill(*under);
   {
     QPainter painter(&composed);
-    painter.drawImage(0, 0, ink);
+    if (redraw) {
+      painter.setRenderHints(Painter.renderHints());
+      redraw(painter);
+    } else {
+      painter.drawImage(0, 0, ink);
+    }
   }
   // Opaque throughout, so that the painter copies it.
   composed.reinterpretAsFormat(QImage::Format_RGB32);

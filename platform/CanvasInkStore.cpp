@@ -6,13 +6,20 @@
 //  - it blends a glyph's grey coverage into the pixels as
 //    colour * coverage + pixel * (255 - coverage), each product rounded as
 //    ByteMul rounds (its BYTE_MUL), which is also how it blends premultiplied
-//    images; and black on white leaves 255 less the coverage;
+//    images; and black on white leaves 255 less the coverage. It blends the
+//    glyphs of a text one after the other, so where the edges of two glyphs
+//    share a pixel, the image (made on white) holds their joint coverage,
+//    whose one blend gives what the two give over white and black only: over
+//    another colour it may round a level apart. Over a colour it knows, the
+//    canvas therefore draws such text itself (CanvasBackground.cpp); over
+//    pixels it does not know, the charts put no text whose glyphs share one;
 //  - text from its glyph cache lands on whole pixels, so that an image made at
 //    the origin and drawn at (x, y) is the text drawn at (x, y);
 //  - a shape drawn without smoothing covers the same pixels wherever it is
 //    moved by whole pixels.
 // A change in any of them moves pixels: DirectCanvasTest (the stored ink
-// against drawing everything directly, both views, full HD and 4K) and
+// against drawing everything directly, both views, full HD and 4K),
+// CanvasStatesTest (the same in random states, up to full HD) and
 // ReferenceImageTest (the stored pictures in tests/report/reference/) fail;
 // CanvasTest's AStoredTextImageServesOnlyItsOwnColourAndResolution holds the
 // store's keys.

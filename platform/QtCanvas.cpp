@@ -279,7 +279,11 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
     return;
   }
   const TInkImage& image = StoredInkImage(std::move(key), [&] { return RenderTextImage(font, text, color); });
-  DrawInkImage(QPoint(x, y) + image.Offset, image.Ink);
+  DrawInkImage(QPoint(x, y) + image.Offset, image.Ink, [&](QPainter& painter) {
+    painter.setFont(font.Qt);
+    painter.setPen(QColor::fromRgba(color));
+    DrawTextOn(painter, font, -image.Offset.x(), -image.Offset.y(), text);
+  });
 }
 
 // The text's cell, and a margin of a cell's height all round for glyphs

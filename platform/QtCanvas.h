@@ -115,8 +115,11 @@ class QtCanvas : public Canvas {
   QRegion StreamedParts(const QImage& image, const QRect& rect) const;
   bool Streamed(const QRect& rect, const QColor& color);
   bool StreamedCopy(QPoint at, const QImage& opaque);
-  void DrawInkImage(QPoint at, const QImage& ink);
-  const QImage* InkOverKnownColour(const QRect& area, const QImage& ink);
+  // `redraw`, when given, draws what the ink is of on a painter whose origin
+  // is the ink's top-left, for an image of the ink over a known colour.
+  using TRedraw = std::function<void(QPainter&)>;
+  void DrawInkImage(QPoint at, const QImage& ink, const TRedraw& redraw = {});
+  const QImage* InkOverKnownColour(const QRect& area, const QImage& ink, const TRedraw& redraw);
   void FillOpaqueOnce(const QRect& rect, const QColor& color);
   // The colour every pixel of `area` is known to have from the last large fill.
   std::optional<QColor> SolidColourOf(const QRect& area) const;
