@@ -9,6 +9,8 @@
 #include <QPainter>
 
 #include "graphs/GrphData.h"
+#include "platform/CanvasSelfCheck.h"
+#include "platform/QtCanvas.h"
 #include "platform/WorkArea.h"
 #include "tests/support/ClinicFixture.h"
 
@@ -55,6 +57,25 @@ void BM_BackgroundFill4K(benchmark::State& state) {
     benchmark::DoNotOptimize(image.constBits());
   }
 }
+// The canvas's check of itself, run once after the program's first paint:
+// each kind of stored ink probed both ways. The stores are emptied before
+// each run, so that it makes its inks as the program's one run does; Qt's and
+// FreeType's own caches stay warm after the first. The first run of a process
+// is the program's: BM_StoredInkCheckFirst, run alone
+// (--benchmark_filter=StoredInkCheckFirst), gives it.
+void BM_StoredInkCheck(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    vorn::QtCanvas::BreakStoredInkForTesting(vorn::QtCanvas::TInkKind::None);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(vorn::StoredInkDifference());
+  }
+}
+void BM_StoredInkCheckFirst(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(vorn::StoredInkDifference());
+}
+BENCHMARK(BM_StoredInkCheckFirst)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoredInkCheck)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintScoresView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintItemsView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintScoresView4K)->Unit(benchmark::kMillisecond);
