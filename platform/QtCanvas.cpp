@@ -288,10 +288,17 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
     return;
   }
   const TInkImage& image = StoredInkImage(std::move(key), [&] { return RenderTextImage(font, text, color); });
-  DrawInkImage(QPoint(x, y) + image.Offset, image.Ink, [&](QPainter& painter) {
-    painter.setFont(font.Qt);
-    painter.setPen(QColor::fromRgba(color));
-    DrawTextOn(painter, font, -image.Offset.x(), -image.Offset.y(), text);
+  // Captured through one reference, which std::function keeps without allocating.
+  const struct {
+    const TMeasuredFont& Font;
+    std::string_view Text;
+    QRgb Color;
+    QPoint Origin;  // of the text on the ink's image
+  } what{font, text, color, -image.Offset};
+  DrawInkImage(QPoint(x, y) + image.Offset, image.Ink, [&what](QPainter& painter) {
+    painter.setFont(what.Font.Qt);
+    painter.setPen(QColor::fromRgba(what.Color));
+    DrawTextOn(painter, what.Font, what.Origin.x(), what.Origin.y(), what.Text);
   });
 }
 
