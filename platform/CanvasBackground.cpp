@@ -23,14 +23,14 @@
 // StreamedImageBytes on (a 4K window); a change shows in ReferenceImageTest's
 // PaintLimitedToPartOfTheView (the system clip, on a 4K view), its 4K pictures
 // and DirectCanvasTest's 4K cases; the solid areas, used at every size, in
-// every case of both.
+// every case of both. In the program the self-check's probes take these paths
+// on a small image (CanvasSelfCheck.cpp); the system clip they cannot probe.
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <algorithm>
-#include <map>
-#include <tuple>
 
+#include "platform/CanvasInkStore.h"
 #include "platform/QtCanvasInternal.h"
 
 #if defined(__SSE2__)
@@ -110,7 +110,7 @@ void QtCanvas::PaintBackground(TColor color) {
   // drawing lands on the device. On a device the caches hold, filling it
   // first costs less than working out where not to.
   if (!DrawsInkImages() || Painter.worldTransform().type() != QTransform::TxNone ||
-      qint64(device.width()) * device.height() * 4 < StreamedImageBytes) {
+      (Ink != TInk::StoredOnEveryPath && qint64(device.width()) * device.height() * 4 < StreamedImageBytes)) {
     Painter.fillRect(device, ToQColor(color));
     return;
   }
@@ -167,6 +167,7 @@ void QtCanvas::FillOpaqueOnce(const QRect& rect, const QColor& color) {
 }
 
 void QtCanvas::Fill(const QRect& rect, const QColor& color, qint64 streamedFrom) {
+  if (Ink == TInk::StoredOnEveryPath) streamedFrom = 1;
   if (qint64(rect.width()) * rect.height() < streamedFrom || !Streamed(rect, color)) Painter.fillRect(rect, color);
 }
 
@@ -182,7 +183,8 @@ QImage* QtCanvas::StreamedTarget() const {
   const QImage::Format format = image->format();
   const bool opaquePixels = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32_Premultiplied ||
                             format == QImage::Format_ARGB32;
-  return opaquePixels && image->sizeInBytes() >= StreamedImageBytes ? image : nullptr;
+  const bool large = image->sizeInBytes() >= StreamedImageBytes || Ink == TInk::StoredOnEveryPath;
+  return opaquePixels && large ? image : nullptr;
 }
 
 // Where the painter would write `rect` on its image: within the image and
@@ -201,6 +203,7 @@ bool QtCanvas::Streamed(const QRect& rect, const QColor& color) {
   for (const QRect& part : StreamedParts(*image, rect)) {
     for (int y = part.top(); y <= part.bottom(); ++y)
       StreamRow(StreamedLine(*image, y) + part.left(), part.width(), value);
+    if (BrokenInk() == TInkKind::StreamedFill) StreamedLine(*image, part.top())[part.left()] ^= 0x808080u;
   }
   EndStreaming();
   return true;
@@ -209,7 +212,8 @@ bool QtCanvas::Streamed(const QRect& rect, const QColor& color) {
 // A large opaque image drawn at `at`: the same pixels as the painter's copy.
 bool QtCanvas::StreamedCopy(QPoint at, const QImage& opaque) {
   QImage* image = StreamedTarget();
-  if (!image || qint64(opaque.width()) * opaque.height() < StreamedCopyPixels) return false;
+  const qint64 pixels = qint64(opaque.width()) * opaque.height();
+  if (!image || (pixels < StreamedCopyPixels && Ink != TInk::StoredOnEveryPath)) return false;
   const QPoint origin = Painter.deviceTransform().map(at);
   for (const QRect& part : StreamedParts(*image, QRect(at, opaque.size()))) {
     for (int y = part.top(); y <= part.bottom(); ++y) {
@@ -231,10 +235,10 @@ void QtCanvas::PaintRemainingBackground() {
   Unpainted = QRegion();
 }
 
-void QtCanvas::DrawInkImage(QPoint at, const QImage& ink) {
+void QtCanvas::DrawInkImage(QPoint at, const QImage& ink, const TRedraw& redraw) {
   if (ink.isNull()) return;
   const QRect area(at, ink.size());
-  if (const QImage* composed = InkOverKnownColour(area, ink)) {
+  if (const QImage* composed = InkOverKnownColour(area, ink, redraw)) {
     if (!StreamedCopy(at, *composed)) Painter.drawImage(at, *composed);
     if (Background) Unpainted -= area;
     DrawnOverSolid(area);
@@ -248,8 +252,9 @@ void QtCanvas::DrawInkImage(QPoint at, const QImage& ink) {
 // yet, or the last large fill not drawn over there), an ink image over that
 // colour as blending it there gives, made once by the same blending on an
 // image of the device's format: copied, it writes each pixel once, without
-// reading them, or filling them first.
-const QImage* QtCanvas::InkOverKnownColour(const QRect& area, const QImage& ink) {
+// reading them, or filling them first. Text is drawn itself on that image,
+// as the painter draws it glyph by glyph (see CanvasInkStore.cpp).
+const QImage* QtCanvas::InkOverKnownColour(const QRect& area, const QImage& ink, const TRedraw& redraw) {
   std::optional<QColor> under = SolidColourOf(area);
   if (!under && Background && QRegion(area).subtracted(Unpainted).isEmpty()) under = Background;
   if (!under) return nullptr;
@@ -258,24 +263,25 @@ const QImage* QtCanvas::InkOverKnownColour(const QRect& area, const QImage& ink)
   if (!target || target->devType() != QInternal::Image) return nullptr;
   const QImage::Format format = static_cast<const QImage*>(target)->format();
   if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32_Premultiplied) return nullptr;
-  static std::map<std::tuple<qint64, QRgb, int>, QImage> composedImages;
-  static qsizetype composedBytes = 0;
-  const auto key = std::make_tuple(ink.cacheKey(), under->rgba(), static_cast<int>(format));
-  if (const auto found = composedImages.find(key); found != composedImages.end()) return &found->second;
+  const TComposedKey key{ink.cacheKey(), under->rgba(), static_cast<int>(format)};
+  if (const QImage* found = FoundComposedImage(key)) return found;
   QImage composed(ink.size(), format);
+  composed.setDotsPerMeterX(qRound(Painter.device()->logicalDpiX() / 0.0254));
+  composed.setDotsPerMeterY(qRound(Painter.device()->logicalDpiY() / 0.0254));
   composed.fill(*under);
   {
     QPainter painter(&composed);
-    painter.drawImage(0, 0, ink);
+    if (redraw) {
+      painter.setRenderHints(Painter.renderHints());
+      redraw(painter);
+    } else {
+      painter.drawImage(0, 0, ink);
+    }
   }
   // Opaque throughout, so that the painter copies it.
   composed.reinterpretAsFormat(QImage::Format_RGB32);
-  if (composedBytes + composed.sizeInBytes() > InkImageBudget) {
-    composedImages.clear();
-    composedBytes = 0;
-  }
-  composedBytes += composed.sizeInBytes();
-  return &composedImages.emplace(key, std::move(composed)).first->second;
+  BreakInkIfAsked(TInkKind::OverKnownColour, composed);
+  return &KeptComposedImage(key, std::move(composed));
 }
 
 }  // namespace vorn

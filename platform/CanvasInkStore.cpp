@@ -6,20 +6,31 @@
 //  - it blends a glyph's grey coverage into the pixels as
 //    colour * coverage + pixel * (255 - coverage), each product rounded as
 //    ByteMul rounds (its BYTE_MUL), which is also how it blends premultiplied
-//    images; and black on white leaves 255 less the coverage;
+//    images; and black on white leaves 255 less the coverage. It blends the
+//    glyphs of a text one after the other, so where the edges of two glyphs
+//    share a pixel, the image (made on white) holds their joint coverage,
+//    whose one blend gives what the two give over white and black only: over
+//    another colour it may round a level apart. Over a colour it knows, the
+//    canvas therefore draws such text itself (CanvasBackground.cpp); over
+//    pixels it does not know (not white, nor a known fill) it blends the
+//    image, which no random state of the charts has shown to differ;
 //  - text from its glyph cache lands on whole pixels, so that an image made at
 //    the origin and drawn at (x, y) is the text drawn at (x, y);
 //  - a shape drawn without smoothing covers the same pixels wherever it is
 //    moved by whole pixels.
 // A change in any of them moves pixels: DirectCanvasTest (the stored ink
-// against drawing everything directly, both views, full HD and 4K) and
+// against drawing everything directly, both views, full HD and 4K),
+// CanvasStatesTest (the same in random states, up to full HD) and
 // ReferenceImageTest (the stored pictures in tests/report/reference/) fail;
 // CanvasTest's AStoredTextImageServesOnlyItsOwnColourAndResolution holds the
-// store's keys.
+// store's keys. In the program, the self-check (CanvasSelfCheck.cpp) probes
+// text and shapes, over white and over a known colour, and draws directly
+// should they differ.
 #include "platform/CanvasInkStore.h"
 
 #include <QPainter>
 #include <algorithm>
+#include <map>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -36,6 +47,16 @@ struct TInkImageStore {
 
 TInkImageStore& InkImages() {
   static TInkImageStore store;
+  return store;
+}
+
+struct TComposedImageStore {
+  std::map<TComposedKey, QImage> Images;
+  qsizetype Bytes = 0;
+};
+
+TComposedImageStore& ComposedImages() {
+  static TComposedImageStore store;
   return store;
 }
 
@@ -95,6 +116,42 @@ const TInkImage& KeptInkImage(std::string key, TInkImage image) {
   }
   store.Bytes += bytes;
   return store.Images.insert_or_assign(std::move(key), std::move(image)).first->second;
+}
+
+const QImage* FoundComposedImage(const TComposedKey& key) {
+  const auto found = ComposedImages().Images.find(key);
+  return found == ComposedImages().Images.end() ? nullptr : &found->second;
+}
+
+const QImage& KeptComposedImage(const TComposedKey& key, QImage image) {
+  TComposedImageStore& store = ComposedImages();
+  if (store.Bytes + image.sizeInBytes() > InkImageBudget) {
+    store.Images.clear();
+    store.Bytes = 0;
+  }
+  store.Bytes += image.sizeInBytes();
+  return store.Images.insert_or_assign(key, std::move(image)).first->second;
+}
+
+void ForgetInkImages() {
+  InkImages() = {};
+  ComposedImages() = {};
+}
+
+void BreakInkIfAsked(QtCanvas::TInkKind kind, QImage& image) {
+  if (kind != QtCanvas::BrokenInk() || image.isNull()) return;
+  if (!image.hasAlphaChannel()) {
+    image.setPixel(0, 0, image.pixel(0, 0) ^ 0x808080u);
+    return;
+  }
+  // Its most opaque pixel left out.
+  QPoint most;
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      if (qAlpha(image.pixel(x, y)) > qAlpha(image.pixel(most))) most = QPoint(x, y);
+    }
+  }
+  image.setPixel(most, 0);
 }
 
 const TInkImage& StoredInkImage(std::string key, const std::function<TInkImage()>& render) {
@@ -161,7 +218,9 @@ TInkImage QtCanvas::RenderTextImage(TMeasuredFont& font, std::string_view text, 
   InkFromCoverage(canvas, color);
   const QRect ink = InkedRect(canvas);
   if (ink.isNull()) return {};
-  return TInkImage{canvas.copy(ink), ink.topLeft() - origin, {}};
+  TInkImage image{canvas.copy(ink), ink.topLeft() - origin, {}};
+  BreakInkIfAsked(TInkKind::Text, image.Ink);
+  return image;
 }
 
 std::string QtCanvas::PenAndBrushKey() const {
@@ -198,6 +257,7 @@ bool QtCanvas::DrawnAsInkImage(std::string key, QRect box, const std::function<v
       painter.setBrush(BrushInForce());
       draw(painter, -area.topLeft());
     }
+    BreakInkIfAsked(TInkKind::Shape, canvas);
     return InkOf(canvas, QPoint());
   });
   DrawInk(area.topLeft(), image);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "platform/QtCanvasInternal.h"
 
@@ -24,6 +25,20 @@ const TInkImage& KeptInkImage(std::string key, TInkImage image);
 #endif
 const TInkImage&
 StoredInkImage(std::string key, const std::function<TInkImage()>& render);
+
+// The images of ink over a known colour (CanvasBackground.cpp), by the ink's
+// cache key, the colour and the device's format; the store starts again once
+// it holds more than InkImageBudget.
+using TComposedKey = std::tuple<qint64, QRgb, int>;
+const QImage* FoundComposedImage(const TComposedKey& key);
+const QImage& KeptComposedImage(const TComposedKey& key, QImage image);
+
+// Both stores emptied, for inks to be made again.
+void ForgetInkImages();
+
+// For tests of the self-check: `image` made wrong in one pixel that shows,
+// when `kind` is the kind of ink broken on purpose.
+void BreakInkIfAsked(QtCanvas::TInkKind kind, QImage& image);
 
 // The key of a text's image: the text in this font, resolution and colour.
 std::string TextImageKey(const TFont& font, int dpi, QRgb color, std::string_view text);

@@ -15,7 +15,8 @@
 //    the same text at another place may differ by a pixel.
 // A change shows in CanvasTest's LargeTextLooksAsQtDrawsItWhateverWasDrawnBefore
 // (large text after small text of other sizes, in two places), in
-// DirectCanvasTest's 4K cases and in ReferenceImageTest's 4K pictures.
+// DirectCanvasTest's 4K cases and in ReferenceImageTest's 4K pictures; in the
+// program, the self-check's probe of large text (CanvasSelfCheck.cpp).
 #include "platform/OutlineShiftProbe.h"
 
 #include <QPainter>
@@ -148,7 +149,9 @@ TInkImage QtCanvas::RenderTextImageInPlace(TMeasuredFont& font, int x, int y, st
   InkFromCoverage(ink, color);
   const QRect inked = InkedRect(ink);
   if (inked.isNull()) return {};
-  return TInkImage{ink.copy(inked), area.topLeft() + inked.topLeft() - place.map(QPoint(x, y)), {}};
+  TInkImage image{ink.copy(inked), area.topLeft() + inked.topLeft() - place.map(QPoint(x, y)), {}};
+  BreakInkIfAsked(TInkKind::LargeText, image.Ink);
+  return image;
 }
 
 }  // namespace vorn

@@ -3,7 +3,8 @@
 // its own tests, except one thing: FillOutline covers the pixels the raster
 // engine covers for a one-pixel outline drawn without smoothing, which
 // CanvasTest's RectangleOutlinesX1ToX2MinusOneAndFillsInside and
-// DirectCanvasTest (which draws rectangles with the painter) catch. The ink
+// DirectCanvasTest (which draws rectangles with the painter) catch, and the
+// program's self-check probes (CanvasSelfCheck.cpp). The ink
 // images, the background and the outlines of large text, which rest on more,
 // are in CanvasInkStore.cpp, CanvasBackground.cpp and OutlineShiftProbe.cpp.
 #include "platform/QtCanvas.h"
@@ -44,8 +45,16 @@ int DpiOf(const QPaintDevice& device) {
 
 }  // namespace
 
-QtCanvas::QtCanvas(QPainter& painter, TCanvasState state)
-    : Canvas(std::move(state)), Painter(painter), Dpi(DpiOf(*painter.device())) {
+namespace {
+std::optional<bool> DirectForTesting;
+bool DirectFromNowOn = false;
+std::function<void()> PendingCheck;
+QtCanvas::TInkKind Broken = QtCanvas::TInkKind::None;
+}  // namespace
+
+QtCanvas::QtCanvas(QPainter& painter, TCanvasState state, TInk ink)
+    : Canvas(std::move(state)), Painter(painter), Ink(ink), Dpi(DpiOf(*painter.device())) {
+  if (PendingCheck && Ink == TInk::AsChosen && DrawsInkImages()) std::exchange(PendingCheck, nullptr)();
   NoteGlyphsMayLoad();
   // Shapes are drawn pixel-exact, as the charts' geometry expects; text stays smooth.
   Painter.setRenderHint(QPainter::Antialiasing, false);
@@ -279,7 +288,18 @@ void QtCanvas::DrawText(int x, int y, std::string_view text) {
     return;
   }
   const TInkImage& image = StoredInkImage(std::move(key), [&] { return RenderTextImage(font, text, color); });
-  DrawInkImage(QPoint(x, y) + image.Offset, image.Ink);
+  // Captured through one reference, which std::function keeps without allocating.
+  const struct {
+    const TMeasuredFont& Font;
+    std::string_view Text;
+    QRgb Color;
+    QPoint Origin;  // of the text on the ink's image
+  } what{font, text, color, -image.Offset};
+  DrawInkImage(QPoint(x, y) + image.Offset, image.Ink, [&what](QPainter& painter) {
+    painter.setFont(what.Font.Qt);
+    painter.setPen(QColor::fromRgba(what.Color));
+    DrawTextOn(painter, what.Font, what.Origin.x(), what.Origin.y(), what.Text);
+  });
 }
 
 // The text's cell, and a margin of a cell's height all round for glyphs
@@ -311,24 +331,40 @@ void QtCanvas::DrawTextOn(QPainter& painter, const TMeasuredFont& font, int x, i
   painter.drawText(x, y + font.Metrics.ascent(), ToQString(text));
 }
 
-namespace {
-std::optional<bool> DirectForTesting;
-}
-
 bool QtCanvas::DrawsDirectly() {
   static const bool asked = qEnvironmentVariable("VORN_CANVAS") == QLatin1String("direct");
-  return DirectForTesting.value_or(asked);
+  return DirectForTesting.value_or(asked || DirectFromNowOn);
 }
 
 void QtCanvas::SetDrawsDirectlyForTesting(std::optional<bool> direct) {
   DirectForTesting = direct;
+  if (!direct) DirectFromNowOn = false;
+}
+
+void QtCanvas::DrawDirectlyFromNowOn() {
+  DirectFromNowOn = true;
+  PendingCheck = nullptr;
+}
+
+void QtCanvas::CheckBeforeStoredInk(std::function<void()> check) {
+  PendingCheck = std::move(check);
+}
+
+void QtCanvas::BreakStoredInkForTesting(TInkKind kind) {
+  Broken = kind;
+  ForgetInkImages();
+}
+
+QtCanvas::TInkKind QtCanvas::BrokenInk() {
+  return Broken;
 }
 
 // On a printer or a preview the text stays text; a scaled painter (a high
 // resolution screen) draws its glyphs at another size.
 bool QtCanvas::DrawsInkImages() const {
   const QPaintEngine* engine = Painter.paintEngine();
-  return !DrawsDirectly() && engine && engine->type() == QPaintEngine::Raster &&
+  const bool stored = Ink == TInk::AsChosen ? !DrawsDirectly() : Ink == TInk::StoredOnEveryPath;
+  return stored && engine && engine->type() == QPaintEngine::Raster &&
          Painter.deviceTransform().type() <= QTransform::TxTranslate &&
          Painter.compositionMode() == QPainter::CompositionMode_SourceOver && Painter.opacity() == 1.0;
 }

@@ -29,7 +29,12 @@ class QtCanvas : public Canvas {
   // Fills of at least this many pixels on a large image are written past the caches.
   static constexpr qint64 StreamedFillPixels = 1 << 16;
 
-  explicit QtCanvas(QPainter& painter, TCanvasState state = {});
+  // How a canvas draws: as VORN_CANVAS and the self-check have chosen
+  // (platform/CanvasSelfCheck.h), or, for the self-check's probes, one way:
+  // with the stored ink on every path whatever the device's size, or directly.
+  enum class TInk { AsChosen, StoredOnEveryPath, Direct };
+
+  explicit QtCanvas(QPainter& painter, TCanvasState state = {}, TInk ink = TInk::AsChosen);
   // Paints what remains of the background (see PaintBackground).
   ~QtCanvas() override;
 
@@ -63,8 +68,21 @@ class QtCanvas : public Canvas {
   // shifts; what the stored ink must match pixel for pixel, and a way out
   // should it ever not.
   static bool DrawsDirectly();
-  // For tests: both ways of drawing in one run; nullopt goes back to VORN_CANVAS.
+  // For tests: both ways of drawing in one run; nullopt goes back to
+  // VORN_CANVAS alone, as before any self-check.
   static void SetDrawsDirectlyForTesting(std::optional<bool> direct);
+  // Every canvas made from now on draws directly, as with VORN_CANVAS=direct.
+  static void DrawDirectlyFromNowOn();
+  // Until then: `check` runs before the first canvas that would draw stored
+  // ink, unless it has run by then (the self-check, queued after the first paint).
+  static void CheckBeforeStoredInk(std::function<void()> check);
+
+  // For tests of the self-check: ink of this kind comes out wrong from now
+  // on, as it would should Qt or FreeType change under it; the stored inks
+  // are made again. None mends them.
+  enum class TInkKind { None, Text, LargeText, Shape, OverKnownColour, StreamedFill };
+  static void BreakStoredInkForTesting(TInkKind kind);
+  static TInkKind BrokenInk();
 
   // What a colour value draws as (the system colour resolved).
   static QColor ToQColor(TColor color);
@@ -115,8 +133,11 @@ class QtCanvas : public Canvas {
   QRegion StreamedParts(const QImage& image, const QRect& rect) const;
   bool Streamed(const QRect& rect, const QColor& color);
   bool StreamedCopy(QPoint at, const QImage& opaque);
-  void DrawInkImage(QPoint at, const QImage& ink);
-  const QImage* InkOverKnownColour(const QRect& area, const QImage& ink);
+  // `redraw`, when given, draws what the ink is of on a painter whose origin
+  // is the ink's top-left, for an image of the ink over a known colour.
+  using TRedraw = std::function<void(QPainter&)>;
+  void DrawInkImage(QPoint at, const QImage& ink, const TRedraw& redraw = {});
+  const QImage* InkOverKnownColour(const QRect& area, const QImage& ink, const TRedraw& redraw);
   void FillOpaqueOnce(const QRect& rect, const QColor& color);
   // The colour every pixel of `area` is known to have from the last large fill.
   std::optional<QColor> SolidColourOf(const QRect& area) const;
@@ -129,6 +150,7 @@ class QtCanvas : public Canvas {
 
   friend TSurface ScreenSurface(QtCanvas& canvas, int w, int h);
   QPainter& Painter;
+  TInk Ink = TInk::AsChosen;
   int Dpi = 0;                       // the device's resolution
   TMeasuredFont* Current = nullptr;  // valid while Current->Font == Font()
   std::optional<TFont> PainterFont;  // the font last set on the painter
