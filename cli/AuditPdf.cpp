@@ -5,16 +5,14 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QHashSeed>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
-#include <cstdlib>
 #include <exception>
 #include <memory>
 
 #include "cli/Format.h"
+#include "cli/PdfCommand.h"
 #include "core/Clock.h"
 #include "core/FileError.h"
 #include "core/PatientFileGuard.h"
@@ -23,28 +21,6 @@
 
 namespace vorn {
 namespace {
-
-// Qt's own notes about the environment are noise on a tool's standard
-// error; its critical messages still show.
-void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "vorn-cli: %s\n", qPrintable(message));
-}
-
-// Qt starts only once the audit is made, offscreen unless told otherwise, so
-// that no display is needed.
-std::unique_ptr<QGuiApplication> StartQt() {
-  qInstallMessageHandler(QtMessage);
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "vorn-cli";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
-
-QPageSize AuditPageSize() {
-  return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                                      : QPageSize::A4);
-}
 
 // An ISO date: it reads the same in every language.
 std::string AuditDate() {
@@ -64,20 +40,13 @@ std::optional<std::string> AuditPdfRefusal(const std::string& output) {
 }
 
 int WriteAuditPdf(const TAudit& audit, const TAuditPdfOptions& options, std::FILE* err) {
-  FixNow(options.Now);
-  if (options.Now) {
-    // Qt orders a PDF's fonts by their hashes, and writes its dates in the
-    // local zone: both are fixed so that the bytes are the same every run.
-    QHashSeed::setDeterministicGlobalSeed();
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-  }
-  std::unique_ptr<QGuiApplication> app = StartQt();
+  FixPdfMoment(options.Now);
+  std::unique_ptr<QGuiApplication> app = StartQtForPdf();
   try {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QFile::decodeName(options.Output.c_str()));
-    printer.setPageSize(AuditPageSize());
+    printer.setPageSize(LocalePageSize());
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(QStringLiteral("VORN outcome audit"));
     const std::string printed = AuditDate();

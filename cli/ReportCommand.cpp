@@ -5,13 +5,10 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QHashSeed>
-#include <QLocale>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
 #include <algorithm>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -20,6 +17,7 @@
 #include "app/AppState.h"
 #include "cli/Commands.h"
 #include "cli/Format.h"
+#include "cli/PdfCommand.h"
 #include "core/ClientRecord.h"
 #include "core/Clock.h"
 #include "core/FileError.h"
@@ -31,28 +29,9 @@
 namespace vorn {
 namespace {
 
-// The command says itself what went wrong; Qt's own notes about the
-// environment (no runtime folder, a painter that did not begin) are noise on a
-// tool's standard error. Its critical messages still show.
-void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "vorn-cli: %s\n", qPrintable(message));
-}
-
-// Qt starts only for this command, so that score and dump stay quick; it
-// draws offscreen unless told otherwise, so that no display is needed.
-std::unique_ptr<QGuiApplication> StartQt() {
-  qInstallMessageHandler(QtMessage);
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "vorn-cli";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 QPageSize ReportPageSize(const std::optional<std::string>& name) {
   if (name) return QPageSize(*name == "Letter" ? QPageSize::Letter : QPageSize::A4);
-  return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                                      : QPageSize::A4);
+  return LocalePageSize();
 }
 
 // The patient file becomes the current record, as a command-line open makes it.
@@ -110,16 +89,8 @@ int RunReport(const ReportOptions& options, std::FILE* err) {
     std::fprintf(err, "vorn-cli: The file you attempted to import was the current subject's file.\n");
     return 2;
   }
-  FixNow(options.Now);
-  if (options.Now) {
-    // Qt orders the fonts of a PDF by their hashes: a seed of its own each
-    // run would order them differently. And the PDF's dates are written in
-    // the local zone, whose offset would change their length.
-    QHashSeed::setDeterministicGlobalSeed();
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-  }
-  std::unique_ptr<QGuiApplication> app = StartQt();
+  FixPdfMoment(options.Now);
+  std::unique_ptr<QGuiApplication> app = StartQtForPdf();
   InitItemTable();
   try {
     if (!LoadPatient(options.File, err)) return 1;

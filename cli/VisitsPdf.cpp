@@ -5,11 +5,8 @@
 
 #include <QFile>
 #include <QGuiApplication>
-#include <QHashSeed>
-#include <QLocale>
 #include <QPageSize>
 #include <QPrinter>
-#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -18,6 +15,7 @@
 #include "app/AppState.h"
 #include "cli/Commands.h"
 #include "cli/Format.h"
+#include "cli/PdfCommand.h"
 #include "core/Clock.h"
 #include "core/FileError.h"
 #include "core/PatientFileGuard.h"
@@ -26,20 +24,6 @@
 
 namespace vorn {
 namespace {
-
-void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "vorn-cli: %s\n", qPrintable(message));
-}
-
-// As the report command: Qt only for the drawing, offscreen unless told otherwise.
-std::unique_ptr<QGuiApplication> StartQt() {
-  qInstallMessageHandler(QtMessage);
-  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "vorn-cli";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
 
 // Why the page must not go to its output: a patient file (FILE itself or any
 // other, by name, link or content), or something that is no file.
@@ -55,24 +39,10 @@ std::optional<std::string> RefusedOutput(const VisitsPdfOptions& options) {
   return PatientFileRefusal(out);
 }
 
-void FixNowForThePdf(const std::optional<std::int64_t>& now) {
-  FixNow(now);
-  if (!now) return;
-  // Qt orders a PDF's fonts by their hashes, and writes its dates in the local zone.
-  QHashSeed::setDeterministicGlobalSeed();
-  ::setenv("TZ", "UTC", 1);
-  ::tzset();
-}
-
 std::string FolderOf(const VisitsPdfOptions& options) {
   if (!options.Folder.empty()) return options.Folder;
   const std::filesystem::path parent = std::filesystem::path(options.File).parent_path();
   return parent.empty() ? "." : parent.string();
-}
-
-QPageSize LocalPageSize() {
-  return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
-                                                                                      : QPageSize::A4);
 }
 
 }  // namespace
@@ -82,8 +52,8 @@ int RunVisitsPdf(const VisitsPdfOptions& options, std::FILE* err) {
     std::fprintf(err, "vorn-cli: %s\n", refusal->c_str());
     return 2;
   }
-  FixNowForThePdf(options.Now);
-  std::unique_ptr<QGuiApplication> app = StartQt();
+  FixPdfMoment(options.Now);
+  std::unique_ptr<QGuiApplication> app = StartQtForPdf();
   InitItemTable();
   try {
     const std::optional<TClientRecord> patient = ReadPatientFile(options.File, err);
@@ -98,7 +68,7 @@ int RunVisitsPdf(const VisitsPdfOptions& options, std::FILE* err) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QFile::decodeName(options.Output.c_str()));
-    printer.setPageSize(LocalPageSize());
+    printer.setPageSize(LocalePageSize());
     std::error_code error;
     const std::filesystem::path shown = std::filesystem::absolute(folder, error).lexically_normal();
     const TVisitsPage page{found.Visits, *patient, error ? folder : shown.string(), false};

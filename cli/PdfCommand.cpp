@@ -1,0 +1,48 @@
+#include "cli/PdfCommand.h"
+
+#include <QHashSeed>
+#include <QLocale>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "core/Clock.h"
+
+namespace vorn {
+namespace {
+
+// The command says itself what went wrong; Qt's own notes about the
+// environment (no runtime folder, a painter that did not begin) are noise on a
+// tool's standard error. Its critical messages still show.
+void QtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "vorn-cli: %s\n", qPrintable(message));
+}
+
+}  // namespace
+
+std::unique_ptr<QGuiApplication> StartQtForPdf() {
+  qInstallMessageHandler(QtMessage);
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "vorn-cli";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+void FixPdfMoment(const std::optional<std::int64_t>& now) {
+  FixNow(now);
+  if (!now) return;
+  // Qt orders the fonts of a PDF by their hashes: a seed of its own each run
+  // would order them differently. And the PDF's dates are written in the
+  // local zone, whose offset would change their length.
+  QHashSeed::setDeterministicGlobalSeed();
+  ::setenv("TZ", "UTC", 1);
+  ::tzset();
+}
+
+QPageSize LocalePageSize() {
+  return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
+                                                                                      : QPageSize::A4);
+}
+
+}  // namespace vorn

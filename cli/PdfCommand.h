@@ -1,0 +1,24 @@
+// What the commands that write a PDF share: Qt started for the drawing alone,
+// a moment fixed for reproducible bytes, and the page size of the locale.
+#pragma once
+
+#include <QGuiApplication>
+#include <QPageSize>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace vorn {
+
+// Qt starts only for these commands, so that score and dump stay quick; it
+// draws offscreen unless told otherwise, so that no display is needed.
+std::unique_ptr<QGuiApplication> StartQtForPdf();
+
+// Dates the PDF at `now` (SOURCE_DATE_EPOCH), and with a moment fixes what
+// else would make the bytes differ from run to run.
+void FixPdfMoment(const std::optional<std::int64_t>& now);
+
+// Letter where the locale measures in US units, A4 elsewhere.
+QPageSize LocalePageSize();
+
+}  // namespace vorn
