@@ -17,7 +17,7 @@ import subprocess
 import sys
 import time
 
-from atspi_walk import Failed, a11y_bus_address, children, every_object, find, has, pyatspi, showing, skip
+from atspi_walk import Failed, a11y_bus_address, children, every_object, find, has, pyatspi, showing, skip, wait_for
 
 from gi.repository import Atspi, Gio, GLib
 
@@ -38,18 +38,7 @@ class Vorn:
 
     def wait_for(self, what, probe, seconds=20.0):
         """The first true answer of PROBE within SECONDS while VORN runs."""
-        deadline = time.monotonic() + seconds
-        while True:
-            self.check_running()
-            try:
-                answer = probe()
-            except GLib.Error:
-                answer = None  # an object gone while it was being read
-            if answer:
-                return answer
-            if time.monotonic() > deadline:
-                raise Failed(f"{what}, after {seconds:.0f} s")
-            time.sleep(0.05)
+        return wait_for(what, probe, seconds, alive=self.check_running)
 
     def application(self):
         for app in children(pyatspi.Registry.getDesktop(0)):

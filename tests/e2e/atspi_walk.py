@@ -49,10 +49,13 @@ def a11y_bus_address():
         return None
 
 
-def wait_for(what, probe, seconds=20.0):
-    """The first true answer of PROBE within SECONDS, else a failure naming WHAT."""
+def wait_for(what, probe, seconds=20.0, alive=None):
+    """The first true answer of PROBE within SECONDS, else a failure naming WHAT;
+    ALIVE, when given, is asked first each time and fails when the program ended."""
     deadline = time.monotonic() + seconds
     while True:
+        if alive:
+            alive()
         try:
             answer = probe()
         except GLib.Error:
