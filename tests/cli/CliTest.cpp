@@ -19,6 +19,7 @@ namespace vorn {
 namespace {
 
 using test::CliResult;
+using test::Lines;
 using test::ReadBytes;
 using test::RecordBytes;
 using test::TempDir;
@@ -36,14 +37,6 @@ class CliTest : public ::testing::Test {
 
   TempDir Dir;
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
 
 constexpr const char* Header =
     "file,test_date,omit_cost,hears_well,global_mean,global_count,global_missing,bs_mean,bs_count,bs_missing,"

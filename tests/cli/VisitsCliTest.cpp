@@ -17,6 +17,7 @@ namespace vorn {
 namespace {
 
 using test::CliResult;
+using test::Lines;
 using test::MuellerVisits;
 using test::TVisitFile;
 
@@ -24,14 +25,6 @@ constexpr const char* Header =
     "file,test_date,global_mean,bs_mean,sc_mean,nf_mean,pi_mean,global_change,bs_change,sc_change,nf_change,"
     "pi_change";
 constexpr const char* Blocks[] = {"global", "bs", "sc", "nf", "pi"};
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-    lines.push_back(text.substr(start, end - start));
-  return lines;
-}
 
 // The fields of a line without quoted fields, as the fixture's files give.
 std::vector<std::string> Fields(const std::string& line) {

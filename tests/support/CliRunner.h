@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/TempDir.h"
 
@@ -47,6 +48,15 @@ inline CliResult RunCli(const TempDir& dir, const std::string& args, const std::
   if (!environment.empty()) command += " " + environment;
   command += " '" VORN_CLI_PATH "' " + args + " >'" + out + "' 2>'" + err + "'";
   return {CliExitCode(std::system(command.c_str())), ReadBytes(out), ReadBytes(err)};
+}
+
+// The lines of a command's output, each without its line feed.
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    lines.push_back(text.substr(start, end - start));
+  return lines;
 }
 
 }  // namespace vorn::test
