@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include <malloc.h>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -79,6 +81,9 @@ class QtDialogs : public Dialogs {
   }
 
   std::optional<QString> OpenFile(const FileDialogRequest& request) override {
+    // Making and painting the pages leaves freed memory all through the heap;
+    // handed back first, the dialog's own megabytes do not pile on top of it.
+    malloc_trim(0);
     QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder);
     Setup(dialog, request);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
