@@ -5,74 +5,45 @@
 #include <QPainter>
 #include <QRegion>
 #include <QStyleOption>
-#include <algorithm>
 #include <cmath>
 
 namespace vorn {
 
 namespace {
 
-// The raster engine hands blends of more than about a hundred rows to Qt's
-// image thread pool, whose threads then stay for half a minute: a stretched
-// frame drawn whole, as tall as a page's group, starts them. Drawn a band of
-// rows at a time, the same pixels come out on the painting thread alone.
-constexpr int DrawnRows = 64;
-
-// The frame's rows `rows` (in the painter's coordinates), drawn by `style`.
-void DrawFrameInBands(const QStyle* style, const QStyleOption* option, QPainter* painter, const QWidget* widget,
-                      const QRect& rows) {
-  for (int y = rows.top(); y <= rows.bottom(); y += DrawnRows) {
-    painter->save();
-    painter->setClipRect(QRect(rows.left(), y, rows.width(), std::min(DrawnRows, rows.bottom() + 1 - y)),
-                         Qt::IntersectClip);
-    style->drawPrimitive(QStyle::PE_FrameGroupBox, option, painter, widget);
-    painter->restore();
-  }
-}
-
-// A part of the frame's image (in the frame's own pixels), drawn by the base
-// style on nothing: a frame as large as a page's is never drawn whole.
-QImage DrawnFramePart(const QStyle* style, const QStyleOption* option, const QWidget* widget,
-                      QPainter::RenderHints hints, const QRect& part) {
-  QImage image(part.size(), QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
+// The frame's image, drawn by the base style on nothing.
+QImage DrawnFrame(const QStyle* style, const QStyleOption* option, const QWidget* widget, QPainter::RenderHints hints) {
+  QImage frame(option->rect.size(), QImage::Format_ARGB32_Premultiplied);
+  frame.fill(Qt::transparent);
+  QPainter painter(&frame);
   painter.setRenderHints(hints);
-  painter.translate(-option->rect.topLeft() - part.topLeft());
-  DrawFrameInBands(style, option, &painter, widget, part.translated(option->rect.topLeft()));
-  return image;
+  painter.translate(-option->rect.topLeft());
+  style->drawPrimitive(QStyle::PE_FrameGroupBox, option, &painter, widget);
+  return frame;
 }
 
-bool IsUniform(const QImage& image, QRgb colour) {
-  for (int y = 0; y < image.height(); ++y) {
+bool IsUniform(const QImage& image, const QRect& rect, QRgb colour) {
+  for (int y = rect.top(); y <= rect.bottom(); ++y) {
     const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    if (!std::all_of(line, line + image.width(), [colour](QRgb pixel) { return pixel == colour; })) return false;
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      if (line[x] != colour) return false;
   }
   return true;
 }
 
-// The middle is looked at this many rows at a time.
-constexpr int BandRows = 32;
-
-// The largest rectangle of one colour around the frame's centre, grown along
-// the centre's row and column, and its colour.
-std::pair<QRect, QRgb> MiddleOf(QSize size, const TGroupFrameStyle::TDrawnPart& drawn) {
-  const int cx = size.width() / 2;
-  const int cy = size.height() / 2;
-  const QImage row = drawn(QRect(0, cy, size.width(), 1));
-  const QImage column = drawn(QRect(cx, 0, 1, size.height()));
-  const QRgb colour = row.pixel(cx, 0);
+// The largest rectangle of one colour around the image's centre, grown along
+// the centre's row and column.
+QRect MiddleOf(const QImage& image) {
+  const int cx = image.width() / 2;
+  const int cy = image.height() / 2;
+  const QRgb colour = image.pixel(cx, cy);
   int left = cx, right = cx, top = cy, bottom = cy;
-  while (left > 0 && row.pixel(left - 1, 0) == colour) --left;
-  while (right + 1 < size.width() && row.pixel(right + 1, 0) == colour) ++right;
-  while (top > 0 && column.pixel(0, top - 1) == colour) --top;
-  while (bottom + 1 < size.height() && column.pixel(0, bottom + 1) == colour) ++bottom;
+  while (left > 0 && image.pixel(left - 1, cy) == colour) --left;
+  while (right + 1 < image.width() && image.pixel(right + 1, cy) == colour) ++right;
+  while (top > 0 && image.pixel(cx, top - 1) == colour) --top;
+  while (bottom + 1 < image.height() && image.pixel(cx, bottom + 1) == colour) ++bottom;
   const QRect middle(QPoint(left, top), QPoint(right, bottom));
-  for (int y = top; y <= bottom; y += BandRows) {
-    const QRect band(left, y, middle.width(), std::min(BandRows, bottom + 1 - y));
-    if (!IsUniform(drawn(band), colour)) return {};
-  }
-  return {middle, colour};
+  return IsUniform(image, middle, colour) ? middle : QRect();
 }
 
 // Where an image of the frame blends to the same pixels as the base style's
@@ -97,10 +68,10 @@ bool FramedAsQt64Fusion(const QStyle* style) {
 // Follows the application's style.
 TGroupFrameStyle::TGroupFrameStyle() = default;
 
-TGroupFrameStyle::TFrameInk TGroupFrameStyle::InkOf(QSize size, const TDrawnPart& drawn) {
+TGroupFrameStyle::TFrameInk TGroupFrameStyle::InkOf(const QImage& frame) {
   TFrameInk ink;
-  if (size.isEmpty()) return ink;
-  auto [middle, colour] = MiddleOf(size, drawn);
+  QRect middle = frame.isNull() ? QRect() : MiddleOf(frame);
+  const QRgb colour = middle.isEmpty() ? 0 : frame.pixel(middle.center());
   // A fill blends a colour given unpremultiplied: only a colour that comes
   // back unchanged can be filled in place of the image.
   if (qPremultiply(qUnpremultiply(colour)) != colour) middle = QRect();
@@ -108,8 +79,8 @@ TGroupFrameStyle::TFrameInk TGroupFrameStyle::InkOf(QSize size, const TDrawnPart
     ink.Middle = middle;
     ink.MiddleColour = colour;
   }
-  for (const QRect& piece : QRegion(QRect(QPoint(), size)) - QRegion(ink.Middle))
-    ink.Pieces.emplace_back(piece.topLeft(), TPalettedImage(drawn(piece)));
+  for (const QRect& piece : QRegion(frame.rect()) - QRegion(ink.Middle))
+    ink.Pieces.emplace_back(piece.topLeft(), frame.copy(piece));
   return ink;
 }
 
@@ -135,9 +106,7 @@ const TGroupFrameStyle::TFrameInk* TGroupFrameStyle::FrameFor(const QStyleOption
   if (Seen.size() >= MaxFrames) Seen.clear();
   if (Seen.insert(key).second) return nullptr;
   if (Frames.size() >= MaxFrames) Frames.clear();
-  const TFrameInk ink = InkOf(
-      option->rect.size(), [&](const QRect& part) { return DrawnFramePart(baseStyle(), option, widget, hints, part); });
-  found = Frames.emplace(key, ink).first;
+  found = Frames.emplace(key, InkOf(DrawnFrame(baseStyle(), option, widget, hints))).first;
   return &found->second;
 }
 
@@ -149,25 +118,13 @@ void TGroupFrameStyle::drawPrimitive(PrimitiveElement element, const QStyleOptio
                        FramedAsQt64Fusion(baseStyle());
   const TFrameInk* ink = asImage ? FrameFor(option, widget, painter->renderHints()) : nullptr;
   if (!ink) {
-    if (asImage) {
-      DrawFrameInBands(baseStyle(), option, painter, widget, option->rect);
-    } else {
-      QProxyStyle::drawPrimitive(element, option, painter, widget);
-    }
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
     return;
   }
   const QPoint origin = option->rect.topLeft();
-  for (const auto& [place, piece] : ink->Pieces) {
-    const QImage image = piece.Expanded();
-    for (int y = 0; y < image.height(); y += DrawnRows)
-      painter->drawImage(origin + place + QPoint(0, y), image,
-                         QRect(0, y, image.width(), std::min(DrawnRows, image.height() - y)));
-  }
-  // Blended a band at a time, as the stretched frame is drawn.
-  const QRect middle = ink->Middle.translated(origin);
-  const QColor colour = QColor::fromRgba(qUnpremultiply(ink->MiddleColour));
-  for (int y = middle.top(); y <= middle.bottom(); y += DrawnRows)
-    painter->fillRect(QRect(middle.left(), y, middle.width(), std::min(DrawnRows, middle.bottom() + 1 - y)), colour);
+  for (const auto& [place, piece] : ink->Pieces) painter->drawImage(origin + place, piece);
+  if (!ink->Middle.isEmpty())
+    painter->fillRect(ink->Middle.translated(origin), QColor::fromRgba(qUnpremultiply(ink->MiddleColour)));
 }
 
 }  // namespace vorn

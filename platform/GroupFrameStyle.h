@@ -15,13 +15,10 @@
 #include <QPainter>
 #include <QProxyStyle>
 #include <QRect>
-#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
 #include <vector>
-
-#include "platform/PalettedImage.h"
 
 namespace vorn {
 
@@ -35,14 +32,12 @@ class TGroupFrameStyle : public QProxyStyle {
   // A frame as it is painted again: pieces of its image at their places, and
   // the rectangle inside them that takes one premultiplied colour.
   struct TFrameInk {
-    std::vector<std::pair<QPoint, TPalettedImage>> Pieces;
+    std::vector<std::pair<QPoint, QImage>> Pieces;
     QRect Middle;
     QRgb MiddleColour = 0;
   };
-  // What the frame of a group of this size looks like, from parts of its
-  // image (in its own pixels) drawn by the base style.
-  using TDrawnPart = std::function<QImage(const QRect&)>;
-  static TFrameInk InkOf(QSize size, const TDrawnPart& drawn);
+  // What the frame of a group of this size looks like, drawn by the base style.
+  static TFrameInk InkOf(const QImage& frame);
 
  private:
   // Everything the base style reads to draw a group's frame.

@@ -5,9 +5,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QStyle>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
 #include "platform/GroupFrameStyle.h"
 
@@ -42,41 +39,16 @@ TEST(GroupFrameStyleTest, DrawsEveryGroupAsTheApplicationsStyleDoes) {
         }
 }
 
-// Threads of Qt's thread pools in this process (Linux names them so).
-int PooledThreads() {
-  int pooled = 0;
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::ifstream comm(task.path() / "comm");
-    std::string name;
-    std::getline(comm, name);
-    pooled += name == "Thread (pooled)";
-  }
-  return pooled;
-}
-
-TEST(GroupFrameStyleTest, PaintsATallGroupWithoutStartingImageThreads) {
-  if (PooledThreads() != 0) GTEST_SKIP() << "a thread pool was started before";
-  TGroupFrameStyle style;
-  QGroupBox group(QStringLiteral("Hearing aid"));
-  group.setStyle(&style);
-  group.resize(825, 412);
-  // The first paint draws directly, the second from the frame's image, the
-  // third draws that again.
-  for (int paint = 0; paint < 3; ++paint) Drawn(group, QImage::Format_RGB32, Qt::white);
-  EXPECT_EQ(PooledThreads(), 0);
-}
-
 TEST(GroupFrameStyleTest, KeepsTheWholeImageWhereItsMiddleIsNotOneColour) {
   // One colour along the centre's row and column only.
   QImage shaded(20, 10, QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < shaded.height(); ++y)
     for (int x = 0; x < shaded.width(); ++x)
       shaded.setPixel(x, y, x == 10 || y == 5 ? qRgba(0, 0, 0, 3) : qRgba(0, 0, 0, x + y + 10));
-  const TGroupFrameStyle::TFrameInk ink =
-      TGroupFrameStyle::InkOf(shaded.size(), [&shaded](const QRect& part) { return shaded.copy(part); });
+  const TGroupFrameStyle::TFrameInk ink = TGroupFrameStyle::InkOf(shaded);
   EXPECT_TRUE(ink.Middle.isEmpty());
   ASSERT_EQ(ink.Pieces.size(), 1u);
-  EXPECT_EQ(ink.Pieces[0].second.Expanded(), shaded);
+  EXPECT_EQ(ink.Pieces[0].second, shaded);
 }
 
 }  // namespace
