@@ -162,7 +162,8 @@ if [ -z "$python" ] || ! command -v dbus-run-session >/dev/null; then
   echo "the Load dialog: not opened (apt-get install dbus-daemon at-spi2-core python3-pyatspi gir1.2-atspi-2.0)"
 else
   status=0
-  setsid dbus-run-session -- "$python" -u "$here/atspi_load_dialog.py" "$build/vorn" "$patient" \
+  # -B: the module it shares with the screen-reader walk leaves no cache in the source tree.
+  setsid dbus-run-session -- "$python" -B -u "$here/atspi_load_dialog.py" "$build/vorn" "$patient" \
     "$work/vorn.log" >"$work/dialog.log" 2>&1 &
   session=$!
   wait "$session" || status=$?
