@@ -42,23 +42,15 @@ std::optional<std::string> AuditPdfRefusal(const std::string& output) {
 int WriteAuditPdf(const TAudit& audit, const TAuditPdfOptions& options, std::FILE* err) {
   FixPdfMoment(options.Now);
   std::unique_ptr<QGuiApplication> app = StartQtForPdf();
-  try {
+  return TellPdfFailures(err, [&] {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QFile::decodeName(options.Output.c_str()));
-    printer.setPageSize(LocalePageSize());
+    SetPdfOutput(printer, options.Output, LocalePageSize());
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setDocName(QStringLiteral("VORN outcome audit"));
     const std::string printed = AuditDate();
     PrintPages(printer, 1, [&](const TSurface& paper, int) { DrawAuditPage(paper, audit, printed); });
-  } catch (const EFileError& error) {
-    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(error.Path).c_str(), error.Reason.c_str());
-    return 1;
-  } catch (const std::exception& error) {
-    std::fprintf(err, "vorn-cli: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace vorn

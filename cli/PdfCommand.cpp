@@ -1,12 +1,16 @@
 #include "cli/PdfCommand.h"
 
+#include <QFile>
 #include <QHashSeed>
 #include <QLocale>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <exception>
 
+#include "cli/Format.h"
 #include "core/Clock.h"
+#include "core/FileError.h"
 
 namespace vorn {
 namespace {
@@ -43,6 +47,23 @@ void FixPdfMoment(const std::optional<std::int64_t>& now) {
 QPageSize LocalePageSize() {
   return QPageSize(QLocale::system().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter
                                                                                       : QPageSize::A4);
+}
+
+void SetPdfOutput(QPrinter& printer, const std::string& output, const QPageSize& size) {
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(QFile::decodeName(output.c_str()));
+  printer.setPageSize(size);
+}
+
+int TellPdfFailures(std::FILE* err, const std::function<int()>& write) {
+  try {
+    return write();
+  } catch (const EFileError& error) {
+    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(error.Path).c_str(), error.Reason.c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(err, "vorn-cli: %s\n", error.what());
+  }
+  return 1;
 }
 
 }  // namespace vorn

@@ -4,9 +4,13 @@
 
 #include <QGuiApplication>
 #include <QPageSize>
+#include <QPrinter>
 #include <cstdint>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace vorn {
 
@@ -20,5 +24,12 @@ void FixPdfMoment(const std::optional<std::int64_t>& now);
 
 // Letter where the locale measures in US units, A4 elsewhere.
 QPageSize LocalePageSize();
+
+// Makes `printer` write a PDF of pages of `size` to `output`.
+void SetPdfOutput(QPrinter& printer, const std::string& output, const QPageSize& size);
+
+// Runs `write` and returns its exit code; a file error or any other failure
+// of the drawing is said on `err` and gives 1.
+int TellPdfFailures(std::FILE* err, const std::function<int()>& write);
 
 }  // namespace vorn

@@ -92,7 +92,7 @@ int RunReport(const ReportOptions& options, std::FILE* err) {
   FixPdfMoment(options.Now);
   std::unique_ptr<QGuiApplication> app = StartQtForPdf();
   InitItemTable();
-  try {
+  return TellPdfFailures(err, [&] {
     if (!LoadPatient(options.File, err)) return 1;
     ComparisonStore.Clear();
     for (const std::string& file : options.Compare) {
@@ -105,22 +105,14 @@ int RunReport(const ReportOptions& options, std::FILE* err) {
     }
 
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QFile::decodeName(options.Output.c_str()));
-    printer.setPageSize(ReportPageSize(options.PageSize));
+    SetPdfOutput(printer, options.Output, ReportPageSize(options.PageSize));
     printer.setPageOrientation(options.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setCopyCount(options.Copies);
     HighContrastCharts = options.HighContrast;
     TfmPrintReport report;
     report.PrintReportCopies(printer, FileNamePart(QFile::decodeName(options.File.c_str())).toStdString());
-  } catch (const EFileError& error) {
-    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(error.Path).c_str(), error.Reason.c_str());
-    return 1;
-  } catch (const std::exception& error) {
-    std::fprintf(err, "vorn-cli: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace vorn

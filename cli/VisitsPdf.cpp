@@ -55,7 +55,7 @@ int RunVisitsPdf(const VisitsPdfOptions& options, std::FILE* err) {
   FixPdfMoment(options.Now);
   std::unique_ptr<QGuiApplication> app = StartQtForPdf();
   InitItemTable();
-  try {
+  return TellPdfFailures(err, [&] {
     const std::optional<TClientRecord> patient = ReadPatientFile(options.File, err);
     if (!patient) return 1;
     const std::string folder = FolderOf(options);
@@ -66,21 +66,13 @@ int RunVisitsPdf(const VisitsPdfOptions& options, std::FILE* err) {
     // FILE as it is on disk: one of the visits when it lies in the folder.
     const TFolderVisits found = FindVisits(*patient, folder);
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(QFile::decodeName(options.Output.c_str()));
-    printer.setPageSize(LocalePageSize());
+    SetPdfOutput(printer, options.Output, LocalePageSize());
     std::error_code error;
     const std::filesystem::path shown = std::filesystem::absolute(folder, error).lexically_normal();
     const TVisitsPage page{found.Visits, *patient, error ? folder : shown.string(), false};
     PrintVisitsCopies(printer, page, FileNamePart(QFile::decodeName(options.File.c_str())).toStdString());
-  } catch (const EFileError& error) {
-    std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(error.Path).c_str(), error.Reason.c_str());
-    return 1;
-  } catch (const std::exception& error) {
-    std::fprintf(err, "vorn-cli: %s\n", error.what());
-    return 1;
-  }
-  return 0;
+    return 0;
+  });
 }
 
 }  // namespace vorn

@@ -19,6 +19,7 @@ namespace vorn {
 namespace {
 
 using test::CliResult;
+using test::Fields;
 using test::Lines;
 using test::ReadBytes;
 using test::RecordBytes;
@@ -120,15 +121,6 @@ TEST_F(CliTest, FormulasAreMarkedAsTextUnlessVerbatim) {
   EXPECT_EQ(Lines(Run("score '=1+1.VRN'").Out).at(1).substr(0, 10), "'=1+1.VRN,");
   std::filesystem::current_path(cwd);
   EXPECT_EQ(Lines(Run("score --verbatim '" + named + "'").Out).at(1).substr(0, named.size() + 1), named + ",");
-}
-
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
-    fields.push_back(line.substr(start, end - start));
-  fields.push_back(line.substr(start));
-  return fields;
 }
 
 // The numbers the tool writes are never marked, even negative ones from a

@@ -17,6 +17,7 @@ namespace vorn {
 namespace {
 
 using test::CliResult;
+using test::Fields;
 using test::Lines;
 using test::MuellerVisits;
 using test::TVisitFile;
@@ -25,16 +26,6 @@ constexpr const char* Header =
     "file,test_date,global_mean,bs_mean,sc_mean,nf_mean,pi_mean,global_change,bs_change,sc_change,nf_change,"
     "pi_change";
 constexpr const char* Blocks[] = {"global", "bs", "sc", "nf", "pi"};
-
-// The fields of a line without quoted fields, as the fixture's files give.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (std::size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
-    fields.push_back(line.substr(start, end - start));
-  fields.push_back(line.substr(start));
-  return fields;
-}
 
 using Row = std::map<std::string, std::string>;
 

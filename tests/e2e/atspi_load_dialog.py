@@ -17,7 +17,7 @@ import subprocess
 import sys
 import time
 
-from atspi_walk import Failed, a11y_bus_address, children, every_object, find, has, pyatspi, showing, skip, wait_for
+from atspi_walk import Failed, a11y_bus_address, children, end_process, every_object, find, has, pyatspi, showing, skip, wait_for
 
 from gi.repository import Atspi, Gio, GLib
 
@@ -57,13 +57,7 @@ class Vorn:
         return None
 
     def end(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
 
 
 def press_without_waiting(bus, obj):

@@ -67,6 +67,17 @@ def wait_for(what, probe, seconds=20.0, alive=None):
         time.sleep(0.05)
 
 
+def end_process(process):
+    """Ends PROCESS if it still runs: asked first, killed after 10 s."""
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(10)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def children(obj):
     try:
         count = obj.get_child_count()
@@ -178,13 +189,7 @@ class Vorn:
         return None
 
     def end(self):
-        if self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+        end_process(self.process)
 
 
 def unnamed_focusable(root):

@@ -59,4 +59,14 @@ inline std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The fields of a CSV line that has no quoted field.
+inline std::vector<std::string> Fields(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (std::size_t end; (end = line.find(',', start)) != std::string::npos; start = end + 1)
+    fields.push_back(line.substr(start, end - start));
+  fields.push_back(line.substr(start));
+  return fields;
+}
+
 }  // namespace vorn::test
