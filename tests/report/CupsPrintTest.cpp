@@ -16,9 +16,11 @@
 #include "core/TextFields.h"
 #include "graphs/Comparisons.h"
 #include "report/ScorRept.h"
+#include "report/VisitsReport.h"
 #include "tests/support/PrivateCups.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VisitsFolder.h"
 
 namespace vorn {
 namespace {
@@ -104,6 +106,23 @@ TEST_F(CupsPrintTest, ThreeCopiesAreThreeIdenticalJobs) {
   for (const std::string& document : sent) {
     EXPECT_TRUE(std::regex_search(Tool("pdfinfo '" + document + "'"), OnePage)) << document;
     EXPECT_NE(Tool("pdftotext '" + document + "' -").find("Tavernel (VORN)"), std::string::npos);
+  }
+}
+
+// The visits page goes through the report's copies: one job of one page each.
+TEST_F(CupsPrintTest, TheVisitsPageIsOneJobOfOnePagePerCopy) {
+  test::WriteVisitsFolder(Dir);
+  const TClientRecord patient = test::VisitRecord(test::MuellerVisits[0]);
+  const TFolderVisits found = FindVisits(patient, Dir.Path());
+  auto printer = PrinterFor("vorn");
+  printer->setCopyCount(2);
+  PrintVisitsCopies(*printer, TVisitsPage{found.Visits, patient, Dir.Path(), false}, "Mueller-first.VRN");
+  ASSERT_TRUE(Cups.WaitForOutputs(2, 90s)) << Cups.Folder();
+  const std::vector<std::string> sent = Cups.SentDocuments();
+  ASSERT_EQ(sent.size(), 2u);
+  for (const std::string& document : sent) {
+    EXPECT_TRUE(std::regex_search(Tool("pdfinfo '" + document + "'"), OnePage)) << document;
+    EXPECT_NE(Tool("pdftotext '" + document + "' -").find("scores over the visits"), std::string::npos);
   }
 }
 
