@@ -138,6 +138,10 @@ void ForgetInkImages() {
   ComposedImages() = {};
 }
 
+std::size_t KeptInkImageCount() {
+  return InkImages().Images.size() + ComposedImages().Images.size();
+}
+
 void BreakInkIfAsked(QtCanvas::TInkKind kind, QImage& image) {
   if (kind != QtCanvas::BrokenInk() || image.isNull()) return;
   if (!image.hasAlphaChannel()) {

@@ -35,6 +35,8 @@ const QImage& KeptComposedImage(const TComposedKey& key, QImage image);
 
 // Both stores emptied, for inks to be made again.
 void ForgetInkImages();
+// How many images both stores hold.
+std::size_t KeptInkImageCount();
 
 // For tests of the self-check: `image` made wrong in one pixel that shows,
 // when `kind` is the kind of ink broken on purpose.

@@ -1,7 +1,5 @@
 #include "platform/Dialogs.h"
 
-#include <malloc.h>
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -9,6 +7,9 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <functional>
+
+#include "platform/Memory.h"
 
 namespace vorn {
 namespace {
@@ -81,22 +82,17 @@ class QtDialogs : public Dialogs {
   }
 
   std::optional<QString> OpenFile(const FileDialogRequest& request) override {
-    // Making and painting the pages leaves freed memory all through the heap;
-    // handed back first, the dialog's own megabytes do not pile on top of it.
-    malloc_trim(0);
-    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder);
-    Setup(dialog, request);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);  // a name that does not exist is allowed
-    return Run(dialog);
+    return RunFileDialog(request, [](QFileDialog& dialog) {
+      dialog.setAcceptMode(QFileDialog::AcceptOpen);
+      dialog.setFileMode(QFileDialog::AnyFile);  // a name that does not exist is allowed
+    });
   }
 
   std::optional<QString> SaveFile(const FileDialogRequest& request) override {
-    QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder);
-    Setup(dialog, request);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
-    return Run(dialog);
+    return RunFileDialog(request, [&request](QFileDialog& dialog) {
+      dialog.setAcceptMode(QFileDialog::AcceptSave);
+      dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
+    });
   }
 
   bool Print(QPrinter& printer, const QString& pdfFile) override {
@@ -134,9 +130,21 @@ class QtDialogs : public Dialogs {
     if (!request.FileName.isEmpty()) dialog.selectFile(request.FileName);
   }
 
-  static std::optional<QString> Run(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first();
+  // Qt's file dialog needs megabytes while it is open: the window's caches
+  // make room for it first, and what it leaves in Qt's goes once it has closed.
+  static std::optional<QString> RunFileDialog(const FileDialogRequest& request,
+                                              const std::function<void(QFileDialog&)>& mode) {
+    HandBackMemory();
+    std::optional<QString> chosen;
+    {
+      QFileDialog dialog(QApplication::activeWindow(), request.Title, request.InitialFolder);
+      Setup(dialog, request);
+      mode(dialog);
+      if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        chosen = dialog.selectedFiles().first();
+    }
+    HandBackMemory();
+    return chosen;
   }
 };
 

@@ -65,8 +65,34 @@ bool FramedAsQt64Fusion(const QStyle* style) {
 
 }  // namespace
 
+namespace {
+std::set<TGroupFrameStyle*>& LiveStyles() {
+  static std::set<TGroupFrameStyle*> styles;
+  return styles;
+}
+}  // namespace
+
 // Follows the application's style.
-TGroupFrameStyle::TGroupFrameStyle() = default;
+TGroupFrameStyle::TGroupFrameStyle() {
+  LiveStyles().insert(this);
+}
+
+TGroupFrameStyle::~TGroupFrameStyle() {
+  LiveStyles().erase(this);
+}
+
+void TGroupFrameStyle::ForgetFrames() {
+  for (TGroupFrameStyle* style : LiveStyles()) {
+    style->Seen.clear();
+    style->Frames.clear();
+  }
+}
+
+std::size_t TGroupFrameStyle::KeptFrameCount() {
+  std::size_t count = 0;
+  for (const TGroupFrameStyle* style : LiveStyles()) count += style->Frames.size();
+  return count;
+}
 
 TGroupFrameStyle::TFrameInk TGroupFrameStyle::InkOf(const QImage& frame) {
   TFrameInk ink;

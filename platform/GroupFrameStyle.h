@@ -25,6 +25,13 @@ namespace vorn {
 class TGroupFrameStyle : public QProxyStyle {
  public:
   TGroupFrameStyle();
+  ~TGroupFrameStyle() override;
+
+  // Every group frame style forgets its frames' images, to make them again
+  // when they paint.
+  static void ForgetFrames();
+  // How many frames' images every group frame style holds.
+  static std::size_t KeptFrameCount();
 
   void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                      const QWidget* widget) const override;

@@ -14,6 +14,7 @@
 #include "platform/FocusStyle.h"
 #include "platform/FontConfigWarmUp.h"
 #include "platform/ImageFormatsWarmUp.h"
+#include "platform/Memory.h"
 #include "platform/SignalWatcher.h"
 #include "platform/SingleInstance.h"
 #include "platform/WaylandInput.h"
@@ -121,6 +122,7 @@ int RunProgram(vorn::TSingleInstanceLock& instance) {
 
 int main(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) return 0;
+  vorn::UseCompactHeap();
   // The font configuration is read while Qt connects to the display; the
   // splash's first text waits for it.
   vorn::TFontConfigWarmUp fontConfig;
