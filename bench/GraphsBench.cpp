@@ -12,6 +12,7 @@
 
 #include "graphs/GrphData.h"
 #include "platform/CanvasSelfCheck.h"
+#include "platform/Memory.h"
 #include "platform/QtCanvas.h"
 #include "platform/WorkArea.h"
 #include "tests/support/ClinicFixture.h"
@@ -31,7 +32,12 @@ void EvictCaches(benchmark::State& state) {
   state.ResumeTiming();
 }
 
-void PaintView(benchmark::State& state, int showItems, int workAreaW, int workAreaH, bool cold = false) {
+// What a paint costs before it: nothing, the caches emptied, or what a file
+// dialog hands back before it opens (the paint after it makes its inks again).
+enum class TBefore { Nothing, EmptyCaches, FileDialog };
+
+void PaintView(benchmark::State& state, int showItems, int workAreaW, int workAreaH,
+               TBefore before = TBefore::Nothing) {
   vorn::SetWorkAreaForTesting(QRect(0, 0, workAreaW, workAreaH));
   vorn::TfmGraphData page(nullptr);
   vorn::test::LoadPatientWithThreeComparisons();  // the page forgets comparisons when it is made
@@ -42,7 +48,12 @@ void PaintView(benchmark::State& state, int showItems, int workAreaW, int workAr
   QImage image(w, h, QImage::Format_RGB32);
   vorn::TCanvasState canvasState;
   for (auto _ : state) {
-    if (cold) EvictCaches(state);
+    if (before == TBefore::EmptyCaches) EvictCaches(state);
+    if (before == TBefore::FileDialog) {
+      state.PauseTiming();
+      vorn::HandBackMemory();
+      state.ResumeTiming();
+    }
     // The paint box is opaque: the window system fills nothing before it.
     QPainter painter(&image);
     page.PaintView(painter, w, h, canvasState);
@@ -56,6 +67,9 @@ void BM_PaintScoresView(benchmark::State& state) {
 }
 void BM_PaintItemsView(benchmark::State& state) {
   PaintView(state, 1, 1920, 1080);
+}
+void BM_PaintScoresViewAfterFileDialog(benchmark::State& state) {
+  PaintView(state, 0, 1920, 1080, TBefore::FileDialog);
 }
 void BM_PaintScoresView4K(benchmark::State& state) {
   PaintView(state, 0, 3840, 2160);
@@ -97,16 +111,17 @@ void BM_BackgroundFill4K(benchmark::State& state) {
   BackgroundFill4K(state, false);
 }
 void BM_PaintScoresView4KCold(benchmark::State& state) {
-  PaintView(state, 0, 3840, 2160, true);
+  PaintView(state, 0, 3840, 2160, TBefore::EmptyCaches);
 }
 void BM_PaintItemsView4KCold(benchmark::State& state) {
-  PaintView(state, 1, 3840, 2160, true);
+  PaintView(state, 1, 3840, 2160, TBefore::EmptyCaches);
 }
 void BM_BackgroundFill4KCold(benchmark::State& state) {
   BackgroundFill4K(state, true);
 }
 BENCHMARK(BM_PaintScoresView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintItemsView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PaintScoresViewAfterFileDialog)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintScoresView4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PaintItemsView4K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackgroundFill4K)->Unit(benchmark::kMillisecond);
