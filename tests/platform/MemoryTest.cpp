@@ -4,10 +4,12 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVersionNumber>
 
 #include "platform/CanvasInkStore.h"
 #include "platform/Dialogs.h"
@@ -85,7 +87,9 @@ TEST(MemoryTest, AFileDialogOpensWithThePaintCachesEmptiedAndTheyComeBackAsTheyW
   pixmap.fill(Qt::blue);
   QPixmapCache::insert(QStringLiteral("before the dialog"), pixmap);
   ASSERT_GT(KeptInkImageCount(), 0u);
-  ASSERT_GT(TGroupFrameStyle::KeptFrameCount(), 0u);
+  // Only Qt 6.4's Fusion style has its group frames kept as images.
+  const bool keepsFrames = QLibraryInfo::version() < QVersionNumber(6, 5);
+  ASSERT_EQ(TGroupFrameStyle::KeptFrameCount() > 0, keepsFrames);
 
   QTemporaryDir folder;
   const TCachesSeen seen = SeenWhileTheFileDialogIsOpen(folder.path());
@@ -101,7 +105,7 @@ TEST(MemoryTest, AFileDialogOpensWithThePaintCachesEmptiedAndTheyComeBackAsTheyW
   EXPECT_GT(KeptInkImageCount(), 0u);
   DrawnGroup(group);
   EXPECT_EQ(DrawnGroup(group), framed);
-  EXPECT_GT(TGroupFrameStyle::KeptFrameCount(), 0u);
+  EXPECT_EQ(TGroupFrameStyle::KeptFrameCount() > 0, keepsFrames);
 }
 
 }  // namespace
