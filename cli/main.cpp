@@ -108,10 +108,10 @@ int Report(int argc, char** argv) {
   return vorn::RunReport(options, stderr);
 }
 
-// An option's value that is there but empty names nothing.
-std::optional<std::string> NonEmptyValue(const vorn::CliArguments& args, const char* option, const char* needs) {
+// An option's value that is there but empty names nothing: `complaint` says so.
+std::optional<std::string> NonEmptyValue(const vorn::CliArguments& args, const char* option, const char* complaint) {
   std::optional<std::string> value = args.Value(option);
-  if (value && value->empty()) throw CliUsageError{std::string(option) + " needs " + needs};
+  if (value && value->empty()) throw CliUsageError{complaint};
   return value;
 }
 
@@ -120,8 +120,8 @@ std::optional<std::string> NonEmptyValue(const vorn::CliArguments& args, const c
 int Visits(int argc, char** argv) {
   const vorn::CliArguments args = Arguments("visits", argc, argv);
   if (args.HelpAsked()) return Help("visits");
-  const std::optional<std::string> folder = NonEmptyValue(args, "--folder", "a folder");
-  const std::optional<std::string> pdf = NonEmptyValue(args, "--pdf", "a file");
+  const std::optional<std::string> folder = NonEmptyValue(args, "--folder", "--folder needs a folder");
+  const std::optional<std::string> pdf = NonEmptyValue(args, "--pdf", "--pdf needs a file");
   if (args.Operands().size() != 1) throw CliUsageError{"visits takes exactly one patient file"};
   const std::string& file = args.Operands()[0];
   const std::string where = folder.value_or(vorn::FolderOf(file));
@@ -145,8 +145,7 @@ int Audit(int argc, char** argv) {
   options.Json = args.Has("--json");
   if (options.Folders.empty()) throw CliUsageError{"audit needs at least one folder"};
   vorn::TAuditPdfWriter pdf;
-  if (const std::optional<std::string> output = args.Value("--output")) {
-    if (output->empty()) throw CliUsageError{"-o needs a file"};
+  if (const std::optional<std::string> output = NonEmptyValue(args, "--output", "-o needs a file")) {
     // Refused before a single file is read: a clinic's folders take a while.
     if (const std::optional<std::string> refusal = vorn::AuditPdfRefusal(*output)) {
       std::fprintf(stderr, "vorn-cli: %s\n", refusal->c_str());
@@ -163,10 +162,9 @@ int Fhir(int argc, char** argv) {
   if (args.HelpAsked()) return Help("fhir");
   vorn::FhirOptions options;
   options.KeyFile = args.Value("--key-file");
-  options.Output = args.Value("--output").value_or("");
+  options.Output = NonEmptyValue(args, "--output", "-o needs a file").value_or("");
   if (args.Has("--anonymise") != options.KeyFile.has_value())
     throw CliUsageError{"--anonymise and --key-file go together"};
-  if (args.Has("--output") && options.Output.empty()) throw CliUsageError{"-o needs a file"};
   if (args.Operands().empty()) throw CliUsageError{"fhir needs at least one file"};
   options.Timestamp = SourceDateEpoch();
   return vorn::RunFhir(options, args.Operands(), stdout, stderr);

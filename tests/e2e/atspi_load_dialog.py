@@ -13,51 +13,20 @@ Exit codes: 0 all is well, 1 a check failed, 77 AT-SPI cannot run here.
 import argparse
 import os
 import signal
-import subprocess
 import sys
 import time
 
-from atspi_walk import Failed, a11y_bus_address, children, end_process, every_object, find, has, pyatspi, showing, skip, wait_for
+import atspi_walk
+from atspi_walk import Failed, a11y_bus_address, children, every_object, find, has, skip
 
 from gi.repository import Atspi, Gio, GLib
 
 TITLE = "Load a file"
 
 
-class Vorn:
-    def __init__(self, program, patient, log):
-        env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-        with open(log, "ab") as out:
-            self.process = subprocess.Popen([program, patient], stdout=out, stderr=subprocess.STDOUT, env=env)
-
-    def check_running(self):
-        status = self.process.poll()
-        if status is not None:
-            how = f"signal {-status}" if status < 0 else f"status {status}"
-            raise Failed(f"VORN ended ({how})")
-
-    def wait_for(self, what, probe, seconds=20.0):
-        """The first true answer of PROBE within SECONDS while VORN runs."""
-        return wait_for(what, probe, seconds, alive=self.check_running)
-
-    def application(self):
-        for app in children(pyatspi.Registry.getDesktop(0)):
-            try:
-                if app.get_process_id() == self.process.pid:
-                    app.set_cache_mask(Atspi.Cache.NONE)
-                    return app
-            except GLib.Error:
-                continue
-        return None
-
-    def dialog(self, app):
-        for window in children(app):
-            if window.get_role() == Atspi.Role.DIALOG and window.get_name() == TITLE and showing(window):
-                return window
-        return None
-
-    def end(self):
-        end_process(self.process)
+def start_vorn(program, patient, log):
+    """VORN on Wayland as the script was started, its log after the first start's."""
+    return atspi_walk.Vorn(program, patient, log, platform=os.environ.get("QT_QPA_PLATFORM"), log_mode="ab")
 
 
 def press_without_waiting(bus, obj):
@@ -74,14 +43,14 @@ def file_name_box(dialog):
 
 
 def open_and_close(vorn, bus):
-    app = vorn.wait_for("VORN did not show on the accessibility bus", vorn.application, 30)
+    app = vorn.app = vorn.wait_for("VORN did not show on the accessibility bus", vorn.application, 30)
     frame = vorn.wait_for("no main window on the accessibility bus",
                           lambda: next((w for w in children(app) if w.get_role() == Atspi.Role.FRAME), None), 30)
     load = vorn.wait_for("no menu item Load", lambda: next(
         (obj for obj, _ in every_object(frame) if obj.get_role() == Atspi.Role.MENU_ITEM and obj.get_name() == "Load"),
         None))
     press_without_waiting(bus, load)
-    dialog = vorn.wait_for(f"File > Load showed no dialog '{TITLE}'", lambda: vorn.dialog(app))
+    dialog = vorn.wait_for(f"File > Load showed no dialog '{TITLE}'", lambda: vorn.top_level(Atspi.Role.DIALOG, TITLE))
     # Its file name box draws its cursor whether or not the window is active
     # (with no seat, weston makes no window active).
     vorn.wait_for(f"the dialog '{TITLE}' shows no file name box to type in", lambda: file_name_box(dialog))
@@ -93,7 +62,7 @@ def open_and_close(vorn, bus):
         time.sleep(0.05)
     cancel = vorn.wait_for("the dialog has no Cancel button", lambda: find(dialog, Atspi.Role.PUSH_BUTTON, "Cancel"))
     Atspi.Action.do_action(cancel, 0)
-    vorn.wait_for(f"Cancel left the dialog '{TITLE}' open", lambda: not vorn.dialog(app))
+    vorn.wait_for(f"Cancel left the dialog '{TITLE}' open", lambda: not vorn.top_level(Atspi.Role.DIALOG, TITLE))
     # And through the main window's paint that follows.
     time.sleep(0.5)
     vorn.check_running()
@@ -115,7 +84,7 @@ def main():
     bus = Gio.DBusConnection.new_for_address_sync(
         address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None,
         None)
-    vorn = Vorn(args.program, args.patient, args.log)
+    vorn = start_vorn(args.program, args.patient, args.log)
     try:
         open_and_close(vorn, bus)
     except (Failed, GLib.Error) as failure:

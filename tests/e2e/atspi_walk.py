@@ -128,14 +128,28 @@ def find(root, role, name=None):
 class Vorn:
     """The running program, reached by its process and its AT-SPI application."""
 
-    def __init__(self, program, patient, log):
+    def __init__(self, program, patient, log, platform=None, log_mode="wb"):
+        """PLATFORM: Qt's platform plug-in to start on, by default X's;
+        LOG_MODE "ab" puts the log after what is in LOG already."""
         env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
                    QT_LOGGING_RULES="vorn.window.info=true")
         env.pop("QT_QPA_PLATFORM", None)
+        if platform:
+            env["QT_QPA_PLATFORM"] = platform
         self.log = log
-        with open(log, "wb") as out:
+        with open(log, log_mode) as out:
             self.process = subprocess.Popen([program, patient], stdout=out, stderr=subprocess.STDOUT, env=env)
         self.app = None
+
+    def check_running(self):
+        status = self.process.poll()
+        if status is not None:
+            how = f"signal {-status}" if status < 0 else f"status {status}"
+            raise Failed(f"VORN ended ({how})")
+
+    def wait_for(self, what, probe, seconds=20.0):
+        """The first true answer of PROBE within SECONDS while VORN runs."""
+        return wait_for(what, probe, seconds, alive=self.check_running)
 
     def said(self):
         with open(self.log, encoding="utf-8", errors="replace") as said:

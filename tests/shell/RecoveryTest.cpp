@@ -62,12 +62,17 @@ class RecoveryTest : public ShellTest {
       if (asked.What == test::AskedDialog::Message) texts.push_back(asked.Text);
     return texts;
   }
-  // The program starts again after it was ended without a close.
-  void StartAgain(TModalResult answer) {
+  // The program is gone after it was ended without a close; the next start's
+  // questions will be given `answers`.
+  void EndedWithoutAClose(std::initializer_list<TModalResult> answers) {
     DestroyForms();
     ClearProgramState();
     Script->Asked.clear();
-    Script->MessageAnswers.push_back(answer);
+    Script->MessageAnswers = answers;
+  }
+  // The program starts again after it was ended without a close.
+  void StartAgain(TModalResult answer) {
+    EndedWithoutAClose({answer});
     Start();
   }
 };
@@ -174,10 +179,7 @@ TEST_F(RecoveryTest, AStartWithAFileOffersTheCopyFirstAndRemovesNoneUnasked) {
   EditLoadedFile();
   fmWinMain->EndOnSignal();
   const QString other = MakePatientFile("Avery.VRN", "Avery");
-  DestroyForms();
-  ClearProgramState();
-  Script->Asked.clear();
-  Script->MessageAnswers = {TModalResult::Yes, TModalResult::Cancel};  // restore; keep it over the file
+  EndedWithoutAClose({TModalResult::Yes, TModalResult::Cancel});  // restore; keep it over the file
   Start(other);
   ASSERT_EQ(Script->Asked.size(), 2u);
   EXPECT_TRUE(Script->Asked[0].Text.startsWith("VORN ended before the changes to the patient file \"Smith.VRN\""));
@@ -186,10 +188,7 @@ TEST_F(RecoveryTest, AStartWithAFileOffersTheCopyFirstAndRemovesNoneUnasked) {
   EXPECT_EQ(Recovery().substr(20, 5), "Jones") << "the restored changes are kept as this run's copy";
 
   fmWinMain->EndOnSignal();  // a start with the file: No to the offer is the only way to lose it
-  DestroyForms();
-  ClearProgramState();
-  Script->Asked.clear();
-  Script->MessageAnswers = {TModalResult::No};
+  EndedWithoutAClose({TModalResult::No});
   Start(other);
   EXPECT_EQ(Script->Asked.size(), 1u);
   EXPECT_FALSE(HasRecovery());
@@ -203,10 +202,7 @@ TEST_F(RecoveryTest, AStartPaintsBeforeItOffersTheCopyAndThenOpensItsFile) {
   EditLoadedFile();
   fmWinMain->EndOnSignal();
   const QString other = MakePatientFile("Avery.VRN", "Avery");
-  DestroyForms();
-  ClearProgramState();
-  Script->Asked.clear();
-  Script->MessageAnswers = {TModalResult::No};
+  EndedWithoutAClose({TModalResult::No});
   CommandLineArgument = other;
   CreateFormsForStartUp(std::chrono::hours(1));
   fmWinMain->show();
