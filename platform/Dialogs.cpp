@@ -143,7 +143,7 @@ class QtDialogs : public Dialogs {
       if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         chosen = dialog.selectedFiles().first();
     }
-    HandBackMemory();
+    HandBackQtPixmaps();
     return chosen;
   }
 };

@@ -24,6 +24,10 @@ void UseCompactHeap() {
 void HandBackMemory() {
   ForgetInkImages();
   TGroupFrameStyle::ForgetFrames();
+  HandBackQtPixmaps();
+}
+
+void HandBackQtPixmaps() {
   QPixmapCache::clear();
 #if defined(__GLIBC__)
   malloc_trim(0);

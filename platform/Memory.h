@@ -19,4 +19,8 @@ void UseCompactHeap();
 // pile on top of them.
 void HandBackMemory();
 
+// After it: what it left in Qt's pixmap cache, and the heap's free pages. The
+// window's own caches stay, made again if it painted meanwhile.
+void HandBackQtPixmaps();
+
 }  // namespace vorn

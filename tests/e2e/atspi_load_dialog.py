@@ -17,7 +17,7 @@ import sys
 import time
 
 import atspi_walk
-from atspi_walk import Failed, a11y_bus_address, children, every_object, find, has, skip
+from atspi_walk import Failed, children, every_object, find, has, require_atspi
 
 from gi.repository import Atspi, Gio, GLib
 
@@ -78,9 +78,7 @@ def main():
     # A time limit's SIGTERM ends VORN too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 
-    address = a11y_bus_address()
-    if address is None:
-        skip("the accessibility bus cannot start in a private D-Bus session (apt-get install at-spi2-core)")
+    address = require_atspi()
     bus = Gio.DBusConnection.new_for_address_sync(
         address, Gio.DBusConnectionFlags.AUTHENTICATION_CLIENT | Gio.DBusConnectionFlags.MESSAGE_BUS_CONNECTION, None,
         None)

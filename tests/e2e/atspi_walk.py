@@ -339,6 +339,19 @@ def walk_dialogs(vorn, dump):
         wait_for(f"{close} left the {title} dialog open", lambda: not vorn.top_level(Atspi.Role.DIALOG, title))
 
 
+def require_atspi():
+    """The accessibility bus's address; where the bus or the AT-SPI registry
+    cannot start here, the script ends as skipped."""
+    address = a11y_bus_address()
+    if address is None:
+        skip("the accessibility bus cannot start in a private D-Bus session (apt-get install at-spi2-core)")
+    try:
+        pyatspi.Registry.getDesktop(0).get_child_count()
+    except GLib.Error as error:
+        skip(f"the AT-SPI registry cannot start: {error.message}")
+    return address
+
+
 def print_tree(root):
     for obj, path in walk(root):
         focusable = " (focusable)" if has(obj, Atspi.StateType.FOCUSABLE) else ""
@@ -355,13 +368,7 @@ def main():
     # A time limit's SIGTERM ends VORN too.
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 
-    if a11y_bus_address() is None:
-        skip("the accessibility bus cannot start in a private D-Bus session (apt-get install at-spi2-core)")
-    try:
-        pyatspi.Registry.getDesktop(0).get_child_count()
-    except GLib.Error as error:
-        skip(f"the AT-SPI registry cannot start: {error.message}")
-
+    require_atspi()
     vorn = Vorn(args.program, args.patient, args.log)
     try:
         vorn.start()

@@ -51,10 +51,12 @@ struct TCachesSeen {
   std::size_t Inks = 0;
   std::size_t Frames = 0;
   bool OwnPixmap = false;
+  std::size_t InksPaintedBehindIt = 0;
 };
 
 // The caches as an open file dialog finds them; while it is open, a pixmap
-// goes into Qt's cache under "while the dialog is open".
+// goes into Qt's cache under "while the dialog is open", and the window
+// behind it paints again.
 TCachesSeen SeenWhileTheFileDialogIsOpen(const QString& folder) {
   TCachesSeen seen;
   QTimer::singleShot(0, [&seen] {
@@ -65,6 +67,8 @@ TCachesSeen SeenWhileTheFileDialogIsOpen(const QString& folder) {
     QPixmap pixmap(64, 64);
     pixmap.fill(Qt::red);
     QPixmapCache::insert(QStringLiteral("while the dialog is open"), pixmap);
+    DrawnWithStoredInk();
+    seen.InksPaintedBehindIt = KeptInkImageCount();
     if (QWidget* dialog = QApplication::activeModalWidget()) dialog->close();
   });
   FileDialogRequest request;
@@ -96,9 +100,12 @@ TEST(MemoryTest, AFileDialogOpensWithThePaintCachesEmptiedAndTheyComeBackAsTheyW
   EXPECT_EQ(seen.Inks, 0u);
   EXPECT_EQ(seen.Frames, 0u);
   EXPECT_FALSE(seen.OwnPixmap);
-  // What the dialog left in Qt's cache goes with it.
+  // What the dialog left in Qt's cache goes with it; what the window painted
+  // behind it stays.
   QPixmap found;
   EXPECT_FALSE(QPixmapCache::find(QStringLiteral("while the dialog is open"), &found));
+  EXPECT_GT(seen.InksPaintedBehindIt, 0u);
+  EXPECT_EQ(KeptInkImageCount(), seen.InksPaintedBehindIt);
 
   // Made again, the same pixels.
   EXPECT_EQ(DrawnWithStoredInk(), first);
