@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/Memory.h"
+
 namespace vorn::test {
 
 TModalResult ScriptedDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) {
@@ -40,14 +42,23 @@ std::optional<QString> ScriptedDialogs::NextFileAnswer(const char* what) {
   return path;
 }
 
+// As the window's own file dialogs do, the paint caches are handed back
+// around each, so that every scripted step meets the window made again from
+// nothing after a file dialog.
 std::optional<QString> ScriptedDialogs::OpenFile(const FileDialogRequest& request) {
+  HandBackMemory();
   Asked.push_back({AskedDialog::Open, request.Title, TMsgDlgType::Information, 0, {}, request, {}});
-  return NextFileAnswer("open");
+  std::optional<QString> answer = NextFileAnswer("open");
+  HandBackQtPixmaps();
+  return answer;
 }
 
 std::optional<QString> ScriptedDialogs::SaveFile(const FileDialogRequest& request) {
+  HandBackMemory();
   Asked.push_back({AskedDialog::Save, request.Title, TMsgDlgType::Information, 0, {}, request, {}});
-  return NextFileAnswer("save");
+  std::optional<QString> answer = NextFileAnswer("save");
+  HandBackQtPixmaps();
+  return answer;
 }
 
 bool ScriptedDialogs::Print(QPrinter& printer, const QString& pdfFile) {
