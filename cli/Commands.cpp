@@ -230,8 +230,9 @@ int RunVisits(const VisitsOptions& options, std::FILE* out, std::FILE* err) {
   const std::optional<TClientRecord> patient = ReadPatientFile(options.File, err);
   if (!patient || !CanListFolder(options.Folder, err)) return 1;
   InitItemTable();
-  TFolderVisits found = FindVisits(*patient, options.Folder, options.File);
-  for (TVisit& visit : found.Visits) ScoreRecord(visit.Record);
+  TClientRecord scored = *patient;
+  ScoreRecord(scored);
+  const TFolderVisits found = FindVisits(scored, options.Folder, options.File);
   Write(out, VisitsHeader());
   for (const TVisit& visit : found.Visits) Write(out, VisitRow(visit, found.Visits.front()));
   return SaySkipped(options.Folder, found, err);

@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <map>
 
+#include "core/Scoring.h"
 #include "core/TextFields.h"
 
 namespace vorn {
@@ -43,11 +43,14 @@ std::string Folded(std::string_view text) {
   return out;
 }
 
+// Digits only: no sign, no blank. At most four digits cannot overflow.
 std::optional<int> WholeNumber(std::string_view digits, std::size_t minDigits, std::size_t maxDigits) {
   if (digits.size() < minDigits || digits.size() > maxDigits) return std::nullopt;
   int value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
+  for (const char c : digits) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
   return value;
 }
 
@@ -174,12 +177,13 @@ class TRecordFile {
   const int Fd;
 };
 
+}  // namespace
+
 TVisit VisitOf(std::string file, const TClientRecord& record, bool now) {
   TVisit visit{std::move(file), record, ReadVisitDate(ReadTextField(record.TestDate)), now};
+  if (!now) ScoreRecord(visit.Record);
   return visit;
 }
-
-}  // namespace
 
 std::optional<TVisitDate> ReadVisitDate(std::string_view text) {
   const std::vector<std::string_view> parts = DateParts(Trimmed(text));

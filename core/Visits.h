@@ -58,6 +58,11 @@ struct TVisit {
   bool Now = false;  // the patient on screen, with what is not saved yet
 };
 
+// A visit read from `file`: its test date read, and its record scored from
+// its answers unless it is `now`, the record on screen, which its caller has
+// scored (a file's stored scores may be stale).
+TVisit VisitOf(std::string file, const TClientRecord& record, bool now);
+
 // By test date; visits on the same day and those whose date cannot be read
 // (which come last) in order of their file names.
 void OrderVisits(std::vector<TVisit>& visits);

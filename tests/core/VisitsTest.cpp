@@ -21,8 +21,8 @@ TEST(VisitsTest, ReadsMonthDayYearWithAnyOfThreeSeparators) {
         Case{"01-20-2026", TVisitDate{2026, 1, 20}}, Case{" 2/29/2024 ", TVisitDate{2024, 2, 29}},
         Case{"2/29/2025", std::nullopt}, Case{"13/01/2025", std::nullopt}, Case{"00/10/2025", std::nullopt},
         Case{"4/31/2025", std::nullopt}, Case{"03/02/25", std::nullopt}, Case{"03/02/2025/1", std::nullopt},
-        Case{"3 2 2025", std::nullopt}, Case{"+3/2/2025", std::nullopt}, Case{"", std::nullopt},
-        Case{"next week", std::nullopt}}) {
+        Case{"3 2 2025", std::nullopt}, Case{"+3/2/2025", std::nullopt}, Case{"01/01/-202", std::nullopt},
+        Case{"-1/01/2025", std::nullopt}, Case{"", std::nullopt}, Case{"next week", std::nullopt}}) {
     SCOPED_TRACE(c.Text);
     EXPECT_EQ(ReadVisitDate(c.Text), c.Date);
   }
@@ -91,6 +91,18 @@ TEST(VisitsTest, ThePatientOnScreenStandsInPlaceOfItsOwnFile) {
 
   const TFolderVisits unsaved = FindVisits(onScreen, dir.Path(), std::string());
   EXPECT_EQ(unsaved.Visits.size(), MuellerVisits.size() + 1);
+}
+
+TEST(VisitsTest, ScoresEachVisitFromItsAnswersNotFromWhatItsFileStores) {
+  test::TempDir dir;
+  const TClientRecord fresh = test::VisitRecord(MuellerVisits[0]);
+  TClientRecord stale = fresh;
+  for (TScoreBlock& block : stale.Scores) block.Mean = 9;
+  test::WriteBytes(dir.File(MuellerVisits[0].Name), test::RecordBytes(stale));
+  const TFolderVisits found = FindVisits(fresh, dir.Path());
+  ASSERT_EQ(found.Visits.size(), 1u);
+  for (int block = 0; block < ScoreBlockCount; ++block)
+    EXPECT_EQ(found.Visits[0].Record.Scores[block].Mean, fresh.Scores[block].Mean) << block;
 }
 
 TEST(VisitsTest, FollowsOnlyTheUsersOwnLinksAndNoFolders) {
