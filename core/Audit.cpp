@@ -3,7 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -12,9 +11,6 @@
 #include <cstring>
 #include <set>
 #include <utility>
-
-#include "core/Scoring.h"
-#include "core/TextFields.h"
 
 namespace vorn {
 namespace {
@@ -120,40 +116,35 @@ void ListFolder(const std::string& folder, bool recursive, std::vector<std::stri
     for (const std::string& subfolder : *subfolders) ListFolder(subfolder, true, files, found);
 }
 
-// One open and one read per file, as the visits page reads a folder: a
-// clinic's folders may hold tens of thousands.
+// A file reached twice, through a folder named twice or a hard link, is
+// counted and read once.
 void ReadOne(const std::string& path, std::set<std::pair<dev_t, ino_t>>& seen, TAuditFiles& found) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) {
+  const TRecordFile file(AT_FDCWD, path);
+  const std::optional<TFileIdentity> identity = file.Identity();
+  if (!identity) {
     ++found.Found;
-    found.Refused.push_back({path, std::strerror(errno), true});
+    found.Refused.push_back({path, std::strerror(file.OpenError() ? file.OpenError() : errno), true});
     return;
   }
-  struct stat st {};
-  if (fstat(fd, &st) != 0) {
-    ++found.Found;
-    found.Refused.push_back({path, std::strerror(errno), true});
-  } else if (seen.emplace(st.st_dev, st.st_ino).second) {
-    ++found.Found;
-    TClientRecord record{};
-    if (st.st_size != static_cast<off_t>(ClientRecordSize)) {
-      found.Refused.push_back({path, RecordSizeMismatch(static_cast<std::uintmax_t>(st.st_size)), false});
-    } else if (read(fd, &record, ClientRecordSize) != static_cast<ssize_t>(ClientRecordSize)) {
+  if (!seen.emplace(identity->Device, identity->Inode).second) return;
+  ++found.Found;
+  TClientRecord record{};
+  switch (file.Read(record)) {
+    case TReadResult::Record:
+      found.Visits.push_back(VisitOf(path, record, false));
+      break;
+    case TReadResult::NotPatientFile:
+      found.Refused.push_back({path, RecordSizeMismatch(file.Size().value_or(0)), false});
+      break;
+    case TReadResult::Unreadable:
       found.Refused.push_back({path, "cannot be read", true});
-    } else {
-      found.Visits.push_back({path, record, std::nullopt, false});
-    }
+      break;
   }
-  close(fd);
 }
 
 }  // namespace
 
 TAudit AuditVisits(std::vector<TVisit> visits) {
-  for (TVisit& visit : visits) {
-    ScoreRecord(visit.Record);
-    visit.Date = ReadVisitDate(ReadTextField(visit.Record.TestDate));
-  }
   TAudit audit;
   TChangeSum change[ScoreBlockCount];
   const std::vector<std::vector<TVisit>> patients = PatientsOf(std::move(visits));

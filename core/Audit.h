@@ -51,8 +51,8 @@ struct TAudit {
   TAuditChange Change[ScoreBlockCount];
 };
 
-// Scores each visit's record afresh, groups the visits into patients by the
-// visit rules (GroupPatients) and audits them. A patient's latest visit is
+// Groups the visits, each scored and dated as VisitOf reads it, into
+// patients by the visit rules (GroupPatients) and audits them. A patient's latest visit is
 // the last one with a readable test date; a patient without one has the last
 // in the order of the file names. The change runs from the first dated visit
 // to the latest: a visit without a date cannot be placed in time. A block
@@ -68,7 +68,7 @@ struct TAuditRefusal {
 };
 
 struct TAuditFiles {
-  std::vector<TVisit> Visits;  // the patient files read, File and Record set
+  std::vector<TVisit> Visits;  // the patient files read, as VisitOf reads them
   std::vector<TAuditRefusal> Refused;
   std::vector<TAuditRefusal> Folders;  // folders that could not be read
   std::size_t Found = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 
@@ -130,52 +131,11 @@ std::string PrefixOf(const std::string& folder) {
   return folder.empty() || folder.back() == '/' ? folder : folder + "/";
 }
 
-struct TFileIdentity {
-  dev_t Device = 0;
-  ino_t Inode = 0;
-  bool operator==(const TFileIdentity&) const = default;
-};
-
 std::optional<TFileIdentity> IdentityOfPath(const std::string& path) {
   struct stat st {};
   if (path.empty() || stat(path.c_str(), &st) != 0) return std::nullopt;
   return TFileIdentity{st.st_dev, st.st_ino};
 }
-
-enum class TReadResult { Record, NotPatientFile, Unreadable };
-
-// One open and one read per file, the name found from the open folder: a
-// folder may hold thousands of them. A read of one byte more than a record
-// tells its size; a pipe put in a file's place since the folder was read
-// does not keep the open waiting.
-class TRecordFile {
- public:
-  TRecordFile(int folder, const std::string& name)
-      : Fd(openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)) {}
-  ~TRecordFile() {
-    if (Fd >= 0) close(Fd);
-  }
-  TRecordFile(const TRecordFile&) = delete;
-  TRecordFile& operator=(const TRecordFile&) = delete;
-
-  TReadResult Read(TClientRecord& record) const {
-    if (Fd < 0) return TReadResult::Unreadable;
-    char bytes[ClientRecordSize + 1];
-    const ssize_t size = read(Fd, bytes, sizeof bytes);
-    if (size < 0) return TReadResult::Unreadable;
-    if (size != static_cast<ssize_t>(ClientRecordSize)) return TReadResult::NotPatientFile;
-    std::memcpy(&record, bytes, ClientRecordSize);
-    return TReadResult::Record;
-  }
-  std::optional<TFileIdentity> Identity() const {
-    struct stat st {};
-    if (fstat(Fd, &st) != 0) return std::nullopt;
-    return TFileIdentity{st.st_dev, st.st_ino};
-  }
-
- private:
-  const int Fd;
-};
 
 }  // namespace
 
@@ -183,6 +143,35 @@ TVisit VisitOf(std::string file, const TClientRecord& record, bool now) {
   TVisit visit{std::move(file), record, ReadVisitDate(ReadTextField(record.TestDate)), now};
   if (!now) ScoreRecord(visit.Record);
   return visit;
+}
+
+TRecordFile::TRecordFile(int folder, const std::string& name)
+    : Fd(openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK)), Error(Fd < 0 ? errno : 0) {}
+
+TRecordFile::~TRecordFile() {
+  if (Fd >= 0) close(Fd);
+}
+
+TReadResult TRecordFile::Read(TClientRecord& record) const {
+  if (Fd < 0) return TReadResult::Unreadable;
+  char bytes[ClientRecordSize + 1];
+  const ssize_t size = read(Fd, bytes, sizeof bytes);
+  if (size < 0) return TReadResult::Unreadable;
+  if (size != static_cast<ssize_t>(ClientRecordSize)) return TReadResult::NotPatientFile;
+  std::memcpy(&record, bytes, ClientRecordSize);
+  return TReadResult::Record;
+}
+
+std::optional<TFileIdentity> TRecordFile::Identity() const {
+  struct stat st {};
+  if (Fd < 0 || fstat(Fd, &st) != 0) return std::nullopt;
+  return TFileIdentity{st.st_dev, st.st_ino};
+}
+
+std::optional<std::uintmax_t> TRecordFile::Size() const {
+  struct stat st {};
+  if (Fd < 0 || fstat(Fd, &st) != 0) return std::nullopt;
+  return static_cast<std::uintmax_t>(st.st_size);
 }
 
 std::optional<TVisitDate> ReadVisitDate(std::string_view text) {

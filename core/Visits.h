@@ -2,8 +2,11 @@
 // same patient, in the order of their test dates.
 #pragma once
 
+#include <sys/types.h>
+
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,6 +66,37 @@ struct TVisit {
 // scored (a file's stored scores may be stale).
 TVisit VisitOf(std::string file, const TClientRecord& record, bool now);
 
+struct TFileIdentity {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  bool operator==(const TFileIdentity&) const = default;
+};
+
+enum class TReadResult { Record, NotPatientFile, Unreadable };
+
+// One open and one read per file: a clinic's folders may hold tens of
+// thousands. A read of one byte more than a record tells its size; a pipe put
+// in a file's place since the folder was read does not keep the open waiting.
+class TRecordFile {
+ public:
+  // `name` relative to the open folder `folder`, or AT_FDCWD for a path.
+  TRecordFile(int folder, const std::string& name);
+  ~TRecordFile();
+  TRecordFile(const TRecordFile&) = delete;
+  TRecordFile& operator=(const TRecordFile&) = delete;
+
+  // The errno of a failed open, 0 when the file is open.
+  int OpenError() const { return Error; }
+  TReadResult Read(TClientRecord& record) const;
+  std::optional<TFileIdentity> Identity() const;
+  // The length of the open file, for saying why it is no patient file.
+  std::optional<std::uintmax_t> Size() const;
+
+ private:
+  const int Fd;
+  int Error = 0;
+};
+
 // By test date; visits on the same day and those whose date cannot be read
 // (which come last) in order of their file names.
 void OrderVisits(std::vector<TVisit>& visits);
@@ -77,7 +111,8 @@ struct TFolderVisits {
 // in ".VRN" in any letter case (a symbolic link only when the user owns it).
 std::vector<std::string> PatientFilesIn(const std::string& folder);
 
-// The visits of `patient` among the patient files of `folder`, in order.
+// The visits of `patient` among the patient files of `folder`, in order, each
+// record scored from its answers.
 // With `now`, `patient` is the record on screen: it is one visit, marked Now,
 // and stands in place of its own file `*now` (empty when it has none).
 TFolderVisits FindVisits(const TClientRecord& patient, const std::string& folder,
