@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "cli/Commands.h"
 #include "cli/Format.h"
 
 namespace vorn {
@@ -53,8 +54,7 @@ void SayRefusals(const TAuditFiles& files, std::FILE* err) {
     if (file.Unreadable)
       std::fprintf(err, "vorn-cli: %s: %s\n", MessagePath(file.File).c_str(), file.Reason.c_str());
     else
-      std::fprintf(err, "vorn-cli: %s: the file %s, so it is not read as one\n", MessagePath(file.File).c_str(),
-                   file.Reason.c_str());
+      SayNotAPatientFile(file.File, file.Size, err);
   }
 }
 

@@ -134,7 +134,7 @@ void ReadOne(const std::string& path, std::set<std::pair<dev_t, ino_t>>& seen, T
       found.Visits.push_back(VisitOf(path, record, false));
       break;
     case TReadResult::NotPatientFile:
-      found.Refused.push_back({path, RecordSizeMismatch(file.Size().value_or(0)), false});
+      found.Refused.push_back({path, "", false, file.Size().value_or(0)});
       break;
     case TReadResult::Unreadable:
       found.Refused.push_back({path, "cannot be read", true});

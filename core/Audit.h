@@ -63,8 +63,9 @@ TAudit AuditVisits(std::vector<TVisit> visits);
 // A file found but not scored, and why, for the caller to say.
 struct TAuditRefusal {
   std::string File;
-  std::string Reason;
+  std::string Reason;       // why it could not be read; empty for a file of another size
   bool Unreadable = false;  // it could not be read at all (not merely not a patient file)
+  std::uintmax_t Size = 0;  // the length of a file that is not a patient file's size
 };
 
 struct TAuditFiles {
