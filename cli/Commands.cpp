@@ -156,15 +156,18 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-// HMAC-SHA256 of the file's name (without its folder, so that the same file
-// gets the same pseudonym however it was named on the command line).
-std::string Pseudonym(const std::string& key, const std::string& file) {
+std::string KeyedDigest(const std::string& key, std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
-  std::string name = BaseName(file);
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(name.data()),
-       name.size(), digest, &length);
-  return HexDigits(std::string_view(reinterpret_cast<const char*>(digest), length));
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
+       bytes.size(), digest, &length);
+  return std::string(reinterpret_cast<const char*>(digest), length);
+}
+
+// Of the file's name without its folder, so that the same file gets the same
+// pseudonym however it was named on the command line.
+std::string Pseudonym(const std::string& key, const std::string& file) {
+  return HexDigits(KeyedDigest(key, BaseName(file)));
 }
 
 std::optional<std::string> ReadKey(const std::string& file, std::FILE* err) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/ClientRecord.h"
@@ -35,6 +36,8 @@ void SayNotAPatientFile(const std::string& file, std::uintmax_t size, std::FILE*
 // so that the files found there are named as `score *.VRN` names them.
 std::string FolderOf(const std::string& file);
 
+// The HMAC-SHA256 of `bytes` under `key`, as 32 bytes.
+std::string KeyedDigest(const std::string& key, std::string_view bytes);
 // The pseudonym of `file` under `key` that score --anonymise writes: the
 // HMAC-SHA256 of its name without its folder, as 64 hex digits.
 std::string Pseudonym(const std::string& key, const std::string& file);

@@ -1,7 +1,6 @@
 #include "cli/Fhir.h"
 
 #include <openssl/evp.h>
-#include <openssl/hmac.h>
 
 #include <cmath>
 #include <map>
@@ -108,14 +107,6 @@ std::string Digest(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-  return std::string(reinterpret_cast<const char*>(digest), length);
-}
-
-std::string KeyedDigest(const std::string& key, std::string_view bytes) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(bytes.data()),
-       bytes.size(), digest, &length);
   return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
