@@ -11,10 +11,6 @@
 namespace vorn {
 namespace {
 
-// The scores in the order of the blocks, as the JSON keys and the table name them.
-const char* const ScoreKeys[ScoreBlockCount] = {"global", "bs", "sc", "nf", "pi"};
-const char* const ScoreLabels[ScoreBlockCount] = {"Global", "BS (PE)", "SC", "NF", "PI"};
-
 // A mean, computed in double precision, given as score gives a real: the
 // shortest decimal that reads back to its nearest 32-bit value.
 std::string JsonNumber(std::optional<double> value) {
@@ -80,14 +76,15 @@ std::string AuditTable(const TAudit& audit) {
   text += "Score        n    mean     sd  median   below  within   above\n";
   for (int block = 0; block < ScoreBlockCount; ++block) {
     const TAuditScore& s = audit.Scores[block];
-    text += Row("%-8s %5zu %7s %6s %7s %7zu %7zu %7zu\n", ScoreLabels[block], s.N(), AuditFigure(s.Mean, 2).c_str(),
-                AuditFigure(s.Sd, 2).c_str(), AuditFigure(s.Median, 2).c_str(), s.Below, s.Within, s.Above);
+    text +=
+        Row("%-8s %5zu %7s %6s %7s %7zu %7zu %7zu\n", AuditScoreLabels[block], s.N(), AuditFigure(s.Mean, 2).c_str(),
+            AuditFigure(s.Sd, 2).c_str(), AuditFigure(s.Median, 2).c_str(), s.Below, s.Within, s.Above);
   }
   text += "\nChange from the first dated visit to the latest\n";
   text += "Score        n    mean\n";
   for (int block = 0; block < ScoreBlockCount; ++block) {
     const TAuditChange& c = audit.Change[block];
-    text += Row("%-8s %5zu %7s\n", ScoreLabels[block], c.N, AuditFigure(c.Mean, 2, true).c_str());
+    text += Row("%-8s %5zu %7s\n", AuditScoreLabels[block], c.N, AuditFigure(c.Mean, 2, true).c_str());
   }
   text += "\nBelow, within and above: against the published norms' 20th to 80th percentile.\n";
   return text;

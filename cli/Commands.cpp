@@ -31,7 +31,7 @@ std::string ScoreHeader(const ScoreOptions& options) {
   std::string header = "file";
   if (options.Identify) header += ",last_name,first_name,mi,id,birth_date";
   header += ",test_date,omit_cost,hears_well";
-  for (const char* block : {"global", "bs", "sc", "nf", "pi"})
+  for (const char* block : ScoreKeys)
     for (const char* part : {"_mean", "_count", "_missing"}) header += std::string(",") + block + part;
   for (int item = 1; item <= ItemCount; ++item) header += ",item" + std::to_string(item);
   return header + "\n";
@@ -72,12 +72,10 @@ void Write(std::FILE* out, const std::string& text) {
   std::fwrite(text.data(), 1, text.size(), out);
 }
 
-constexpr const char* BlockNames[ScoreBlockCount] = {"global", "bs", "sc", "nf", "pi"};
-
 std::string VisitsHeader() {
   std::string header = "file,test_date";
   for (const char* part : {"_mean", "_change"})
-    for (const char* block : BlockNames) header += std::string(",") + block + part;
+    for (const char* block : ScoreKeys) header += std::string(",") + block + part;
   return header + "\n";
 }
 

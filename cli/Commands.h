@@ -14,6 +14,9 @@
 
 namespace vorn {
 
+// The scores in block order, as the CSV columns and the JSON keys name them.
+inline constexpr const char* ScoreKeys[ScoreBlockCount] = {"global", "bs", "sc", "nf", "pi"};
+
 struct ScoreOptions {
   bool Stored = false;                 // print the blocks as the file stores them
   bool Identify = false;               // add the patient's names, ID and birth date

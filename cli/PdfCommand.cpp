@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 
 #include "cli/Format.h"
 #include "core/Clock.h"
@@ -53,6 +54,12 @@ void SetPdfOutput(QPrinter& printer, const std::string& output, const QPageSize&
   printer.setOutputFormat(QPrinter::PdfFormat);
   printer.setOutputFileName(QFile::decodeName(output.c_str()));
   printer.setPageSize(size);
+}
+
+std::string AbsolutePath(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path path = std::filesystem::absolute(file, error);
+  return error ? file : path.lexically_normal().string();
 }
 
 int TellPdfFailures(std::FILE* err, const std::function<int()>& write) {

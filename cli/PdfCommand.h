@@ -28,6 +28,10 @@ QPageSize LocalePageSize();
 // Makes `printer` write a PDF of pages of `size` to `output`.
 void SetPdfOutput(QPrinter& printer, const std::string& output, const QPageSize& size);
 
+// `file` as an absolute path without "." or "..", or as given when there is
+// none: how a page names where its files are, and how two names are compared.
+std::string AbsolutePath(const std::string& file);
+
 // Runs `write` and returns its exit code; a file error or any other failure
 // of the drawing is said on `err` and gives 1.
 int TellPdfFailures(std::FILE* err, const std::function<int()>& write);

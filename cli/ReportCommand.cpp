@@ -10,7 +10,6 @@
 #include <QPrinter>
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -63,12 +62,6 @@ std::optional<std::string> RefusedOutput(const ReportOptions& options) {
   // Any other patient file, by its name, through a link or by what it holds;
   // a new file too, named as a patient file.
   return PatientFileRefusal(out);
-}
-
-std::string AbsolutePath(const std::string& file) {
-  std::error_code error;
-  const std::filesystem::path path = std::filesystem::absolute(file, error);
-  return error ? file : path.lexically_normal().string();
 }
 
 // Import's rule: the current patient's own file, under the same path, is no comparison.

@@ -39,12 +39,6 @@ std::optional<std::string> RefusedOutput(const VisitsPdfOptions& options) {
   return PatientFileRefusal(out);
 }
 
-std::string FolderOf(const VisitsPdfOptions& options) {
-  if (!options.Folder.empty()) return options.Folder;
-  const std::filesystem::path parent = std::filesystem::path(options.File).parent_path();
-  return parent.empty() ? "." : parent.string();
-}
-
 }  // namespace
 
 int RunVisitsPdf(const VisitsPdfOptions& options, std::FILE* err) {
@@ -58,7 +52,7 @@ int RunVisitsPdf(const VisitsPdfOptions& options, std::FILE* err) {
   return TellPdfFailures(err, [&] {
     const std::optional<TClientRecord> patient = ReadPatientFile(options.File, err);
     if (!patient) return 1;
-    const std::string folder = FolderOf(options);
+    const std::string folder = options.Folder.empty() ? "." : options.Folder;
     if (!std::filesystem::is_directory(folder)) {
       std::fprintf(err, "vorn-cli: %s: not a folder\n", MessagePath(folder).c_str());
       return 1;
@@ -67,9 +61,7 @@ int RunVisitsPdf(const VisitsPdfOptions& options, std::FILE* err) {
     const TFolderVisits found = FindVisits(*patient, folder);
     QPrinter printer(QPrinter::HighResolution);
     SetPdfOutput(printer, options.Output, LocalePageSize());
-    std::error_code error;
-    const std::filesystem::path shown = std::filesystem::absolute(folder, error).lexically_normal();
-    const TVisitsPage page{found.Visits, *patient, error ? folder : shown.string(), false};
+    const TVisitsPage page{found.Visits, *patient, AbsolutePath(folder), false};
     PrintVisitsCopies(printer, page, FileNamePart(QFile::decodeName(options.File.c_str())).toStdString());
     return 0;
   });

@@ -11,7 +11,7 @@ namespace vorn {
 
 struct VisitsPdfOptions {
   std::string File;    // the patient whose visits are shown
-  std::string Folder;  // where the visits are looked for: FILE's folder unless given
+  std::string Folder;  // where the visits are looked for ("" for the current folder)
   std::string Output;  // the PDF file to write
   // The moment the page is dated with, from SOURCE_DATE_EPOCH, so that the
   // same folder gives the same bytes.

@@ -43,6 +43,9 @@ struct TAuditChange {
   std::optional<double> Mean;
 };
 
+// How the audit's table and page name the scores, in block order.
+inline constexpr const char* AuditScoreLabels[ScoreBlockCount] = {"Global", "BS (PE)", "SC", "NF", "PI"};
+
 struct TAudit {
   std::size_t Files = 0;    // the patient files found, each counted once
   std::size_t Refused = 0;  // of them, those not read as patient files

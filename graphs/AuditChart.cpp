@@ -9,13 +9,6 @@
 namespace vorn {
 namespace {
 
-const char* const ColumnCaptions[ScoreBlockCount][2] = {{"Global", "Score"},
-                                                        {"Positive", "Effect"},
-                                                        {"Service", "& Cost"},
-                                                        {"Negative", "Features"},
-                                                        {"Personal", "Image"}};
-const char* const RowLabels[ScoreBlockCount] = {"Global", "BS (PE)", "SC", "NF", "PI"};
-
 // Means are counted in bins of a tenth of a scale point, 1.0 to 7.0.
 constexpr int LowestTenth = 10;
 constexpr int HighestTenth = 70;
@@ -69,7 +62,7 @@ void DrawPlotFrame(Canvas& c, const TAuditPlot& plot) {
   for (int column = 0; column < ScoreBlockCount; ++column) {
     const int centre = (plot.ColumnLeft(column) + plot.ColumnLeft(column + 1)) / 2;
     for (int part = 0; part < 2; ++part) {
-      const char* text = ColumnCaptions[column][part];
+      const char* text = ScoreColumnCaptions[column][part];
       c.TextOut(centre - Trunc(c.TextWidth(text) * 0.5), plot.Box.Bottom + Trunc(line * (0.3 + part)), text);
     }
   }
@@ -171,7 +164,7 @@ void DrawTable(Canvas& c, int left, int right, int top, const TAudit& audit) {
   for (int block = 0; block < ScoreBlockCount; ++block) {
     const TAuditScore& s = audit.Scores[block];
     const TAuditChange& change = audit.Change[block];
-    const std::string cells[Columns] = {RowLabels[block],         std::to_string(s.N()),
+    const std::string cells[Columns] = {AuditScoreLabels[block],  std::to_string(s.N()),
                                         AuditFigure(s.Mean, 2),   AuditFigure(s.Sd, 2),
                                         AuditFigure(s.Median, 2), std::to_string(s.Below),
                                         std::to_string(s.Within), std::to_string(s.Above),

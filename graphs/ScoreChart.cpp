@@ -36,17 +36,17 @@ const TScoreChartValues ScoreChartOnPaper = {
     .SymbolPenWidth = 2,
 };
 
+const char* const ScoreColumnCaptions[ScoreBlockCount][2] = {{"Global", "Score"},
+                                                             {"Positive", "Effect"},
+                                                             {"Service", "& Cost"},
+                                                             {"Negative", "Features"},
+                                                             {"Personal", "Image"}};
+
 namespace {
 
 const TScoreChartValues& ValuesFor(const TSurface& surface) {
   return surface.OnPaper() ? ScoreChartOnPaper : ScoreChartOnScreen;
 }
-
-const char* const CaptionLines[5][2] = {{"Global", "Score"},
-                                        {"Positive", "Effect"},
-                                        {"Service", "& Cost"},
-                                        {"Negative", "Features"},
-                                        {"Personal", "Image"}};
 
 // Columns 1 and 3 hold the norms that depend on the omit-cost setting.
 bool CostDependent(int column) {
@@ -138,8 +138,8 @@ int DrawScoreColumnCaptions(const TScoreChartDrawing& d) {
   const int line2 = d.Box.Bottom + Trunc(c.TextHeight("X") * d.V.CaptionLine2);
   for (int n = 1; n <= 5; ++n) {
     const int x = ScoreChartX(d.Surface, n);
-    c.TextOut(x - Trunc(c.TextWidth(CaptionLines[n - 1][0]) * 0.5), line1, CaptionLines[n - 1][0]);
-    c.TextOut(x - Trunc(c.TextWidth(CaptionLines[n - 1][1]) * 0.5), line2, CaptionLines[n - 1][1]);
+    c.TextOut(x - Trunc(c.TextWidth(ScoreColumnCaptions[n - 1][0]) * 0.5), line1, ScoreColumnCaptions[n - 1][0]);
+    c.TextOut(x - Trunc(c.TextWidth(ScoreColumnCaptions[n - 1][1]) * 0.5), line2, ScoreColumnCaptions[n - 1][1]);
   }
   return Trunc(c.TextHeight("X") * 0.5);
 }

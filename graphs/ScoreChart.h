@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "core/ClientRecord.h"
 #include "core/Norms.h"
 #include "graphs/ChartCommon.h"
 
@@ -30,6 +31,9 @@ struct TScoreChartValues {
 
 extern const TScoreChartValues ScoreChartOnScreen;
 extern const TScoreChartValues ScoreChartOnPaper;
+
+// The two lines of each column's caption under the chart, in block order.
+extern const char* const ScoreColumnCaptions[ScoreBlockCount][2];
 
 // Centre of column n (1..5) and height of t tenths of a scale point (0..70).
 int ScoreChartX(const TSurface& surface, int n);

@@ -17,7 +17,7 @@ class VisitsPdfTest : public ::testing::Test {
  protected:
   void SetUp() override { test::WriteVisitsFolder(Dir); }
   int Run(const std::string& file, const std::string& out, const std::string& folder = {}) {
-    return RunVisitsPdf({Dir.File(file), folder, Dir.File(out), 1767139200}, stderr);
+    return RunVisitsPdf({Dir.File(file), folder.empty() ? Dir.Path() : folder, Dir.File(out), 1767139200}, stderr);
   }
   std::string Text(const std::string& pdf) {
     const std::string out = Dir.File("text");
