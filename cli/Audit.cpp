@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "cli/Commands.h"
 #include "cli/Format.h"
@@ -117,10 +118,10 @@ int RunAudit(const TAuditOptions& options, std::FILE* out, std::FILE* err, const
                            [&progress](std::size_t done, std::size_t total) { progress.Update(done, total); });
   }
   SayRefusals(files, err);
-  const TAudit audit = AuditFiles(files);
+  int status = AnyUnreadable(files) ? 1 : 0;
+  const TAudit audit = AuditFiles(std::move(files));
   const std::string text = options.Json ? AuditJson(audit) : AuditTable(audit);
   std::fwrite(text.data(), 1, text.size(), out);
-  int status = AnyUnreadable(files) ? 1 : 0;
   if (pdf && pdf(audit) != 0) status = 1;
   return status;
 }

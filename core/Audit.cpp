@@ -176,8 +176,8 @@ TAuditFiles ReadAuditFiles(const std::vector<std::string>& folders, bool recursi
   return found;
 }
 
-TAudit AuditFiles(const TAuditFiles& files) {
-  TAudit audit = AuditVisits(files.Visits);
+TAudit AuditFiles(TAuditFiles files) {
+  TAudit audit = AuditVisits(std::move(files.Visits));
   audit.Files = files.Found;
   audit.Refused = files.Refused.size();
   return audit;

@@ -89,7 +89,7 @@ TAuditFiles ReadAuditFiles(const std::vector<std::string>& folders, bool recursi
                            const TAuditProgress& progress = {});
 
 // The audit of what ReadAuditFiles found, its counts of files included.
-TAudit AuditFiles(const TAuditFiles& files);
+TAudit AuditFiles(TAuditFiles files);
 
 // A figure of the audit for a table: `decimals` places, a + before a
 // positive value with `sign`, "-" for none.
