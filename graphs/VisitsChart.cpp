@@ -53,10 +53,9 @@ const char* const LegendTexts[] = {"Global Score",   "Positive Effect",         
 constexpr int LegendSeriesEntries = ScoreBlockCount;
 
 // The legend's entries from `left`, a line broken where the next one would
-// pass `right`; the norms begin a line of their own. Returns each entry's
-// row and x.
-std::vector<std::pair<int, int>> LegendPlaces(Canvas& c, int left, int right, int e) {
-  std::vector<std::pair<int, int>> places;
+// pass `right`; the norms begin a line of their own.
+std::vector<TLegendPlace> LegendPlaces(Canvas& c, int left, int right, int e) {
+  std::vector<TLegendPlace> places;
   int row = 0, x = left;
   for (int i = 0; i < static_cast<int>(std::size(LegendTexts)); ++i) {
     const int width = 3 * e + c.TextWidth(std::string(LegendTexts[i]) + "    ");
@@ -64,7 +63,7 @@ std::vector<std::pair<int, int>> LegendPlaces(Canvas& c, int left, int right, in
       ++row;
       x = left;
     }
-    places.emplace_back(row, x);
+    places.push_back({row, x});
     x += width;
   }
   return places;
@@ -85,16 +84,20 @@ TVisitsChartLayout VisitsChartLayout(const TSurface& surface, const TRect& area,
   const int line = c.TextHeight("X");
   const int e = SymbolHalf(c);
   TVisitsChartLayout layout{};
-  // Title above; visit numbers, dates and two lines of legend below.
+  layout.E = e;
+  // Title above; visit numbers, dates and the legend's lines below, the
+  // legend as wide as plot and norms together.
   layout.Plot.Left = area.Left + c.TextWidth("7  ");
   layout.Plot.Top = area.Top + Trunc(line * 1.6);
-  const int legendRows = LegendPlaces(c, layout.Plot.Left, area.Right, e).back().first + 1;
-  layout.Plot.Bottom = area.Bottom - Trunc(line * (2.6 + 1.3 * legendRows));
-  const int normsWidth = ScoreBlockCount * 4 * e + 2 * e;
-  layout.NormsLeft = area.Right - normsWidth - 1;
+  layout.NormsRight = area.Right - 1;
+  layout.NormsLeft = layout.NormsRight - (ScoreBlockCount * 4 * e + 2 * e);
   layout.Plot.Right = layout.NormsLeft - 2 * e;
+  layout.Legend = LegendPlaces(c, layout.Plot.Left, layout.NormsRight, e);
+  const int legendRows = layout.Legend.back().Row + 1;
+  layout.Plot.Bottom = area.Bottom - Trunc(line * (2.6 + 1.3 * legendRows));
   const int undated = static_cast<int>(inputs.Visits.size()) - DatedCount(inputs.Visits);
   layout.UndatedLeft = layout.Plot.Right;
+  layout.UndatedCount = undated;
   if (undated > 0) {
     const int width = std::max(undated * 4 * e, c.TextWidth(UndatedCaption) + 2 * e);
     layout.UndatedLeft =
@@ -108,10 +111,8 @@ int VisitsChartY(const TVisitsChartLayout& layout, float score) {
   return Trunc(layout.Plot.Bottom - static_cast<double>(score) * step);
 }
 
-std::vector<int> VisitsChartXs(const TSurface& surface, const TRect& area, const TVisitsChartInputs& inputs) {
-  const TVisitsChartLayout layout = VisitsChartLayout(surface, area, inputs);
-  const int e = SymbolHalf(surface.C);
-  const std::vector<TVisit>& visits = inputs.Visits;
+std::vector<int> VisitsChartXs(const TVisitsChartLayout& layout, const std::vector<TVisit>& visits) {
+  const int e = layout.E;
   long first = 0, last = 0;
   bool any = false;
   for (const TVisit& v : visits) {
@@ -123,7 +124,7 @@ std::vector<int> VisitsChartXs(const TSurface& surface, const TRect& area, const
   }
   const int left = layout.Plot.Left + 3 * e;
   const int right = layout.UndatedLeft - 3 * e;
-  const int undated = static_cast<int>(visits.size()) - DatedCount(visits);
+  const int undated = layout.UndatedCount;
   std::vector<int> xs;
   int apart = 0;
   for (const TVisit& v : visits) {
@@ -162,7 +163,7 @@ void DrawFrames(const TVisitsDrawing& d) {
   c.SetPen(clBlack, 1);
   c.SetBrushColor(PlotFillOf(d.Surface));
   c.Rectangle(p.Left, p.Top, p.Right + 1, p.Bottom + 1);
-  c.Rectangle(d.L.NormsLeft, p.Top, d.L.NormsLeft + ScoreBlockCount * 4 * d.E + 2 * d.E + 1, p.Bottom + 1);
+  c.Rectangle(d.L.NormsLeft, p.Top, d.L.NormsRight + 1, p.Bottom + 1);
   c.SetBrushStyle(TBrushStyle::bsClear);
 }
 
@@ -180,14 +181,14 @@ void DrawScale(const TVisitsDrawing& d) {
     c.MoveTo(p.Left + 1, y);
     c.LineTo(p.Right, y);
     c.MoveTo(d.L.NormsLeft + 1, y);
-    c.LineTo(d.L.NormsLeft + ScoreBlockCount * 4 * d.E + 2 * d.E, y);
+    c.LineTo(d.L.NormsRight, y);
   }
   c.SetPen(clBlack, 1);
   UseChartFont(d.Surface, true);
   const char* const title = "VORN scores over the visits";
   c.TextOut((p.Left + p.Right) / 2 - c.TextWidth(title) / 2, p.Top - Trunc(d.Line * 1.4), title);
   const char* const norms = "Norms";
-  const int normsCentre = d.L.NormsLeft + (ScoreBlockCount * 4 * d.E + 2 * d.E) / 2;
+  const int normsCentre = (d.L.NormsLeft + d.L.NormsRight) / 2;
   c.TextOut(normsCentre - c.TextWidth(norms) / 2, p.Top - Trunc(d.Line * 1.4), norms);
   UseChartFont(d.Surface);
 }
@@ -280,11 +281,10 @@ void DrawSeries(const TVisitsDrawing& d, int block) {
 void DrawLegend(const TVisitsDrawing& d) {
   Canvas& c = d.C;
   const int top = d.L.Plot.Bottom + Trunc(d.Line * 2.5);
-  const int right = d.L.NormsLeft + ScoreBlockCount * 4 * d.E + 2 * d.E;
-  const std::vector<std::pair<int, int>> places = LegendPlaces(c, d.L.Plot.Left, right, d.E);
+  const std::vector<TLegendPlace>& places = d.L.Legend;
   for (int i = 0; i < static_cast<int>(places.size()); ++i) {
-    const int y = top + Trunc(places[i].first * d.Line * 1.3);
-    const int sx = places[i].second + d.E, sy = y + d.Line / 2;
+    const int y = top + Trunc(places[i].Row * d.Line * 1.3);
+    const int sx = places[i].X + d.E, sy = y + d.Line / 2;
     if (i < LegendSeriesEntries) {
       const TSeries series = VisitsSeriesFor(i, d.Inputs.HighContrast);
       UseSymbolColours(c, series, false, d.Inputs.HighContrast);
@@ -302,7 +302,7 @@ void DrawLegend(const TVisitsDrawing& d) {
     }
     c.SetBrushStyle(TBrushStyle::bsClear);
     c.SetPen(clBlack, 1);
-    c.TextOut(places[i].second + 3 * d.E, y, LegendTexts[i]);
+    c.TextOut(places[i].X + 3 * d.E, y, LegendTexts[i]);
   }
 }
 
@@ -310,13 +310,8 @@ void DrawLegend(const TVisitsDrawing& d) {
 
 void DrawVisitsChart(const TSurface& surface, const TRect& area, const TVisitsChartInputs& inputs) {
   const TVisitsChartLayout layout = VisitsChartLayout(surface, area, inputs);
-  TVisitsDrawing d{surface,
-                   inputs,
-                   surface.C,
-                   layout,
-                   VisitsChartXs(surface, area, inputs),
-                   SymbolHalf(surface.C),
-                   surface.C.TextHeight("X")};
+  TVisitsDrawing d{
+      surface, inputs, surface.C, layout, VisitsChartXs(layout, inputs.Visits), layout.E, surface.C.TextHeight("X")};
   surface.C.SetFontColor(clBlack);
   DrawFrames(d);
   DrawScale(d);

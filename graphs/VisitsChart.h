@@ -28,15 +28,22 @@ extern const char* const VisitsSeriesNames[ScoreBlockCount];
 
 // Where the chart's parts lie in `area` of a surface; the table and the
 // tests place themselves by it.
+struct TLegendPlace {
+  int Row;
+  int X;
+};
 struct TVisitsChartLayout {
   TPlotBox Plot;
-  int NormsLeft;    // the strip of the five norm bands, right of the plot
-  int UndatedLeft;  // where the visits without a readable date begin; Plot.Right when none
+  int NormsLeft, NormsRight;  // the frame of the five norm bands, right of the plot
+  int UndatedLeft;            // where the visits without a readable date begin; Plot.Right when none
+  int UndatedCount;
+  int E;                             // the half-size of a symbol
+  std::vector<TLegendPlace> Legend;  // each entry's line and x
 };
 TVisitsChartLayout VisitsChartLayout(const TSurface& surface, const TRect& area, const TVisitsChartInputs& inputs);
 
 // The x of each visit, in the visits' order, and the y of a score.
-std::vector<int> VisitsChartXs(const TSurface& surface, const TRect& area, const TVisitsChartInputs& inputs);
+std::vector<int> VisitsChartXs(const TVisitsChartLayout& layout, const std::vector<TVisit>& visits);
 int VisitsChartY(const TVisitsChartLayout& layout, float score);
 
 void DrawVisitsChart(const TSurface& surface, const TRect& area, const TVisitsChartInputs& inputs);

@@ -16,6 +16,7 @@
 #include "graphs/ResponsePattern.h"
 #include "graphs/ScoreChart.h"
 #include "graphs/ScoreTable.h"
+#include "graphs/VisitsChart.h"
 #include "platform/RecordingCanvas.h"
 #include "tests/support/Contrast.h"
 
@@ -590,6 +591,28 @@ TEST(ResponsePatternTest, OnPaperTheLineShowsThroughTheMarkers) {
   EXPECT_EQ(marker->Brush.Style, TBrushStyle::bsClear);
   EXPECT_EQ(marker->Font.Size, 9);
   EXPECT_EQ(printer.Brush().Style, TBrushStyle::bsClear);  // what the norm legend finds
+}
+
+// ---- visits chart ----
+
+// Every width from a narrow page to a wide one: the legend breaks its lines
+// where the chart reserved them, so no text falls below the chart's area.
+// On the recording canvas a width of 550 holds the five series' entries on
+// one line only if the last may end at the area's very edge.
+TEST(VisitsChartTest, TextsStayInsideTheAreaAtEveryWidth) {
+  std::vector<TVisit> visits;
+  for (const auto& [answers, date] :
+       {std::pair{"CCCCCCCCCCCCCCC", TVisitDate{2025, 3, 2}}, std::pair{"DDDDEEEEDDDDE D", TVisitDate{2025, 9, 15}}})
+    visits.push_back({"", Answered(answers), date, false});
+  visits.push_back({"", Answered("GGGGGGGGGGGGGGG"), std::nullopt, false});
+  for (int width = 450; width <= 900; ++width) {
+    RecordingCanvas canvas;
+    const TRect area{20, 30, 20 + width, 330};
+    DrawVisitsChart(PaperSurface(canvas, 1000, 700), area, TVisitsChartInputs{visits});
+    for (const TDrawnPrimitive& text : canvas.OfKind(Kind::Text)) {
+      ASSERT_LE(text.Points.at(0).Y + canvas.TextHeight("X"), area.Bottom) << width << ": " << text.Text;
+    }
+  }
 }
 
 // ---- The high-contrast look ----
