@@ -210,7 +210,8 @@ void DrawNorms(const TVisitsDrawing& d) {
   Canvas& c = d.C;
   for (int n = 1; n <= ScoreBlockCount; ++n) {
     const TScoreNorm norm = ScoreNorm(n, d.Inputs.OmitCostItem);
-    const int x = d.L.NormsLeft + 2 * d.E + (n - 1) * 4 * d.E + 2 * d.E;
+    // Columns 4E apart, the first and last 3E inside the frame's edges.
+    const int x = d.L.NormsLeft + 3 * d.E + (n - 1) * 4 * d.E;
     c.SetPen(clBlack, 1);
     c.SetBrushColor(clSilver);
     c.FillRect(x - d.E, VisitsChartY(d.L, norm.Upper), x + d.E, VisitsChartY(d.L, norm.Lower) + 1);

@@ -595,16 +595,22 @@ TEST(ResponsePatternTest, OnPaperTheLineShowsThroughTheMarkers) {
 
 // ---- visits chart ----
 
-// Every width from a narrow page to a wide one: the legend breaks its lines
-// where the chart reserved them, so no text falls below the chart's area.
-// On the recording canvas a width of 550 holds the five series' entries on
-// one line only if the last may end at the area's very edge.
-TEST(VisitsChartTest, TextsStayInsideTheAreaAtEveryWidth) {
+// Two dated visits and one whose date cannot be read.
+std::vector<TVisit> SomeVisits() {
   std::vector<TVisit> visits;
   for (const auto& [answers, date] :
        {std::pair{"CCCCCCCCCCCCCCC", TVisitDate{2025, 3, 2}}, std::pair{"DDDDEEEEDDDDE D", TVisitDate{2025, 9, 15}}})
     visits.push_back({"", Answered(answers), date, false});
   visits.push_back({"", Answered("GGGGGGGGGGGGGGG"), std::nullopt, false});
+  return visits;
+}
+
+// Every width from a narrow page to a wide one: the legend breaks its lines
+// where the chart reserved them, so no text falls below the chart's area.
+// On the recording canvas a width of 550 holds the five series' entries on
+// one line only if the last may end at the area's very edge.
+TEST(VisitsChartTest, TextsStayInsideTheAreaAtEveryWidth) {
+  const std::vector<TVisit> visits = SomeVisits();
   for (int width = 450; width <= 900; ++width) {
     RecordingCanvas canvas;
     const TRect area{20, 30, 20 + width, 330};
@@ -613,6 +619,26 @@ TEST(VisitsChartTest, TextsStayInsideTheAreaAtEveryWidth) {
       ASSERT_LE(text.Points.at(0).Y + canvas.TextHeight("X"), area.Bottom) << width << ": " << text.Text;
     }
   }
+}
+
+// The five norm bands stand as far from the left edge of their frame as
+// from its right, under the frame's centred title.
+TEST(VisitsChartTest, NormBandsAreCentredInTheirFrame) {
+  const std::vector<TVisit> visits = SomeVisits();
+  RecordingCanvas canvas;
+  DrawVisitsChart(PaperSurface(canvas, 1000, 700), TRect{20, 30, 720, 330}, TVisitsChartInputs{visits});
+  const TDrawnPrimitive frame = canvas.OfKind(Kind::Rectangle).at(1);
+  const int frameLeft = frame.Points[0].X, frameRight = frame.Points[1].X - 1;
+  int bandsLeft = frameRight, bandsRight = frameLeft, bands = 0;
+  for (const TDrawnPrimitive& fill : canvas.OfKind(Kind::FillRect)) {
+    if (fill.Brush.Color != clSilver || fill.Points[0].X < frameLeft || fill.Points[0].Y > frame.Points[1].Y) continue;
+    bandsLeft = std::min(bandsLeft, fill.Points[0].X);
+    bandsRight = std::max(bandsRight, fill.Points[1].X);
+    ++bands;
+  }
+  ASSERT_EQ(bands, ScoreBlockCount);
+  EXPECT_GT(bandsLeft, frameLeft);
+  EXPECT_EQ(bandsLeft - frameLeft, frameRight - bandsRight);
 }
 
 // ---- The high-contrast look ----
