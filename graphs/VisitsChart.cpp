@@ -27,6 +27,20 @@ constexpr TSeries HighContrastVisitsSeries[ScoreBlockCount] = {{0xFF1144, TSymbo
                                                                {0xBB4488, TSymbol::BowTie},
                                                                {0x555500, TSymbol::TriangleDown}};
 
+// Where the chart's parts lie in `area` of a surface.
+struct TLegendPlace {
+  int Row;
+  int X;
+};
+struct TVisitsChartLayout {
+  TPlotBox Plot;
+  int NormsLeft, NormsRight;  // the frame of the five norm bands, right of the plot
+  int UndatedLeft;            // where the visits without a readable date begin; Plot.Right when none
+  int UndatedCount;
+  int E;                             // the half-size of a symbol
+  std::vector<TLegendPlace> Legend;  // each entry's line and x
+};
+
 const char* const UndatedCaption = "date not readable";
 
 bool Dated(const TVisit& visit) {
@@ -69,11 +83,7 @@ std::vector<TLegendPlace> LegendPlaces(Canvas& c, int left, int right, int e) {
   return places;
 }
 
-}  // namespace
-
-const char* const VisitsSeriesNames[ScoreBlockCount] = {"Global Score", "Positive Effect", "Service & Cost",
-                                                        "Negative Features", "Personal Image"};
-
+// The five series, in the order of the score blocks: each its own shape and colour.
 TSeries VisitsSeriesFor(int block, bool highContrast) {
   return highContrast ? HighContrastVisitsSeries[block] : VisitsSeries[block];
 }
@@ -106,11 +116,13 @@ TVisitsChartLayout VisitsChartLayout(const TSurface& surface, const TRect& area,
   return layout;
 }
 
+// The y of a score.
 int VisitsChartY(const TVisitsChartLayout& layout, float score) {
   const double step = (layout.Plot.Bottom - layout.Plot.Top) / 7.0;
   return Trunc(layout.Plot.Bottom - static_cast<double>(score) * step);
 }
 
+// The x of each visit, in the visits' order.
 std::vector<int> VisitsChartXs(const TVisitsChartLayout& layout, const std::vector<TVisit>& visits) {
   const int e = layout.E;
   long first = 0, last = 0;
@@ -140,8 +152,6 @@ std::vector<int> VisitsChartXs(const TVisitsChartLayout& layout, const std::vect
   }
   return xs;
 }
-
-namespace {
 
 struct TVisitsDrawing {
   const TSurface& Surface;

@@ -22,30 +22,6 @@ struct TVisitsChartInputs {
   bool HighContrast = false;
 };
 
-// The five series, in the order of the score blocks: each its own shape and colour.
-TSeries VisitsSeriesFor(int block, bool highContrast);
-extern const char* const VisitsSeriesNames[ScoreBlockCount];
-
-// Where the chart's parts lie in `area` of a surface; the table and the
-// tests place themselves by it.
-struct TLegendPlace {
-  int Row;
-  int X;
-};
-struct TVisitsChartLayout {
-  TPlotBox Plot;
-  int NormsLeft, NormsRight;  // the frame of the five norm bands, right of the plot
-  int UndatedLeft;            // where the visits without a readable date begin; Plot.Right when none
-  int UndatedCount;
-  int E;                             // the half-size of a symbol
-  std::vector<TLegendPlace> Legend;  // each entry's line and x
-};
-TVisitsChartLayout VisitsChartLayout(const TSurface& surface, const TRect& area, const TVisitsChartInputs& inputs);
-
-// The x of each visit, in the visits' order, and the y of a score.
-std::vector<int> VisitsChartXs(const TVisitsChartLayout& layout, const std::vector<TVisit>& visits);
-int VisitsChartY(const TVisitsChartLayout& layout, float score);
-
 void DrawVisitsChart(const TSurface& surface, const TRect& area, const TVisitsChartInputs& inputs);
 
 // The visits as a table: one row per visit in order, with its test date,
