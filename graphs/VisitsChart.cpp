@@ -13,19 +13,20 @@ namespace vorn {
 
 namespace {
 
-// The score chart's four series' symbols, and a square for the global score,
-// which the score chart draws apart from the profile line.
-constexpr TSeries VisitsSeries[ScoreBlockCount] = {{clBlue, TSymbol::Square},
-                                                   {clGreen, TSymbol::Diamond},
-                                                   {clFuchsia, TSymbol::Hourglass},
-                                                   {clPurple, TSymbol::BowTie},
-                                                   {0x808000, TSymbol::TriangleDown}};
-// Dark enough to stand out from the silver bands and the plot's fill.
-constexpr TSeries HighContrastVisitsSeries[ScoreBlockCount] = {{0xFF1144, TSymbol::Square},
-                                                               {0x006600, TSymbol::Diamond},
-                                                               {0x6600BB, TSymbol::Hourglass},
-                                                               {0xBB4488, TSymbol::BowTie},
-                                                               {0x555500, TSymbol::TriangleDown}};
+// The score chart's series for the three subscales between, the current
+// record's colour on a square for the global score, and an olive of the
+// triangle for the last subscale, which has no series of its own there.
+constexpr TSeries VisitsSeries[ScoreBlockCount] = {{CurrentSeries.Color, TSymbol::Square},
+                                                   SlotSeries[0],
+                                                   SlotSeries[1],
+                                                   SlotSeries[2],
+                                                   {0x808000, CurrentSeries.Symbol}};
+// The olive dark enough to stand out from the silver bands and the plot's fill.
+constexpr TSeries HighContrastVisitsSeries[ScoreBlockCount] = {{HighContrastCurrentSeries.Color, TSymbol::Square},
+                                                               HighContrastSlotSeries[0],
+                                                               HighContrastSlotSeries[1],
+                                                               HighContrastSlotSeries[2],
+                                                               {0x555500, HighContrastCurrentSeries.Symbol}};
 
 // Where the chart's parts lie in `area` of a surface.
 struct TLegendPlace {
