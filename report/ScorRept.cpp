@@ -60,10 +60,6 @@ std::string Caption(std::int32_t value, std::span<const char* const> captions) {
   return "(" + std::to_string(value) + ")";
 }
 
-int CentredX(Canvas& c, int centre, std::string_view text) {
-  return centre - Trunc(c.TextWidth(text) * 0.5);
-}
-
 std::string FeatureList(const TClientRecord& r) {
   std::string list;
   for (const THearingAidFeature& feature : HearingAidFeatures) {
@@ -260,10 +256,17 @@ TfmPrintReport::TfmPrintReport() {
   setObjectName("fmPrintReport");
 }
 
+int CentredX(Canvas& c, int centre, std::string_view text) {
+  return centre - Trunc(c.TextWidth(text) * 0.5);
+}
+
+QString DocumentTitle(const QString& prefix, const std::string& fileName) {
+  if (fileName.empty()) return prefix;
+  return prefix + QStringLiteral(" \u2013 ") + QFileInfo(QString::fromStdString(fileName)).fileName();
+}
+
 QString ReportTitle(const std::string& fileName) {
-  const QString title = QStringLiteral("VORN report");
-  if (fileName.empty()) return title;
-  return title + QStringLiteral(" \u2013 ") + QFileInfo(QString::fromStdString(fileName)).fileName();
+  return DocumentTitle(QStringLiteral("VORN report"), fileName);
 }
 
 std::string TfmPrintReport::PrintReport(QPrinter& printer, const std::string& fileName) {

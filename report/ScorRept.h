@@ -11,6 +11,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "core/ClientRecord.h"
 #include "platform/Canvas.h"
@@ -62,8 +63,13 @@ extern TfmPrintReport* fmPrintReport;
 std::string PrintedDate();
 std::string PatientName(const TClientRecord& record);
 
-// The title a report's PDF carries: "VORN report" and, when the record has
-// one, its file's name.
+// The x at which `text` is centred on `centre` in the canvas's font.
+int CentredX(Canvas& c, int centre, std::string_view text);
+
+// The title a printed document carries: `prefix` and, when the record has
+// one, its file's name after a dash.
+QString DocumentTitle(const QString& prefix, const std::string& fileName);
+// "VORN report" and the file's name.
 QString ReportTitle(const std::string& fileName);
 
 // Draws page n (1-based) of a document on a paper surface.

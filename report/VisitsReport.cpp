@@ -1,6 +1,5 @@
 #include "report/VisitsReport.h"
 
-#include <QFileInfo>
 #include <QPrinter>
 #include <algorithm>
 
@@ -16,10 +15,6 @@ namespace {
 // The table's columns as fractions of the page's width: visit, test date,
 // file, five scores, five changes.
 constexpr double ColumnLefts[] = {0.05, 0.09, 0.25, 0.45, 0.5, 0.55, 0.6, 0.65, 0.71, 0.76, 0.81, 0.86, 0.91, 0.96};
-
-int CentredX(Canvas& c, int centre, std::string_view text) {
-  return centre - Trunc(c.TextWidth(text) * 0.5);
-}
 
 void DrawHeader(const TSurface& paper, const TVisitsPage& page) {
   Canvas& c = paper.C;
@@ -108,9 +103,7 @@ void DrawVisitsPage(const TSurface& paper, const TVisitsPage& page) {
 }
 
 QString VisitsTitle(const std::string& fileName) {
-  const QString title = QStringLiteral("VORN visits");
-  if (fileName.empty()) return title;
-  return title + QStringLiteral(" \u2013 ") + QFileInfo(QString::fromStdString(fileName)).fileName();
+  return DocumentTitle(QStringLiteral("VORN visits"), fileName);
 }
 
 void PrintVisitsCopies(QPrinter& printer, const TVisitsPage& page, const std::string& fileName) {
