@@ -18,6 +18,7 @@
 #include "core/TextFields.h"
 #include "graphs/VisitsChart.h"
 #include "platform/Dialogs.h"
+#include "platform/FocusStyle.h"
 #include "platform/Guard.h"
 #include "platform/QtCanvas.h"
 #include "platform/WorkArea.h"
@@ -45,11 +46,7 @@ class TVisitsPaintBox : public QWidget {
       canvas.PaintBackground(clWhite);
       canvas.AssignFont(TFont{"Arial", 8, false, clBlack, false});
       Owner->PaintChart(canvas, width(), height());
-      if (hasFocus()) {
-        painter.setPen(QPen(Qt::black, 2, Qt::DotLine));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(1, 1, -1, -1));
-      }
+      if (hasFocus()) TFocusStyle::DrawFocusRing(&painter, rect());
     });
   }
   void focusInEvent(QFocusEvent* event) override {
