@@ -68,10 +68,6 @@ QAccessibleInterface* VisitsChartFactory(const QString&, QObject* object) {
   return box ? new QAccessibleWidget(box, QAccessible::Chart) : nullptr;
 }
 
-std::string FolderOf(const QString& path) {
-  return LocalPath(path.isEmpty() ? QDir::currentPath() : path);
-}
-
 }  // namespace
 
 TfmVisits::TfmVisits(QWidget* parent, const TClientRecord& record, const QString& folder,
@@ -86,7 +82,7 @@ TfmVisits::TfmVisits(QWidget* parent, const TClientRecord& record, const QString
   const QString name = QString::fromStdString(PatientName(Patient)).trimmed();
   setWindowTitle(name.isEmpty() ? QStringLiteral("Visits of This Patient")
                                 : QStringLiteral("Visits of This Patient - %1").arg(name));
-  Found = FindVisits(Patient, FolderOf(Folder), LocalPath(currentFilePath));
+  Found = FindVisits(Patient, LocalPath(Folder), LocalPath(currentFilePath));
 
   static bool factoryInstalled = false;
   if (!factoryInstalled) QAccessible::installFactory(VisitsChartFactory);

@@ -23,8 +23,9 @@ class QtCanvas;
 class TfmVisits : public QDialog {
  public:
   // `record`: the patient as on screen now; `folder`: where the visits are
-  // looked for; `currentFilePath`: the record's own file, empty when it has
-  // none; `dataFolder`: where Print to File proposes its PDF.
+  // looked for, the working folder when empty; `currentFilePath`: the
+  // record's own file, empty when it has none; `dataFolder`: where Print to
+  // File proposes its PDF.
   TfmVisits(QWidget* parent, const TClientRecord& record, const QString& folder, const QString& currentFilePath,
             const QString& dataFolder, bool highContrast);
 
