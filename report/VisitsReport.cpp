@@ -77,7 +77,7 @@ void DrawTable(const TSurface& paper, const TVisitsPage& page, int top) {
   c.SetFont("Arial", 8, false);
   if (shown < static_cast<int>(table.Rows.size()))
     c.TextOut(Trunc(paper.W * 0.05), y,
-              "... and " + std::to_string(table.Rows.size() - shown) + " later visits, shown in the window.");
+              "... and " + std::to_string(table.Rows.size() - shown) + " later visits are not shown.");
   y += line;
   c.TextOut(
       Trunc(paper.W * 0.05), y,

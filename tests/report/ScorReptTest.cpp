@@ -42,6 +42,7 @@
 #include "platform/RecordingCanvas.h"
 #include "report/PageDrawing.h"
 #include "report/ScorRept.h"
+#include "report/VisitsReport.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WriteLimit.h"
@@ -650,6 +651,25 @@ TEST_F(ReportTest, ThePrintDialogsOutputFileButtonHasAName) {
   QPrinter printer(QPrinter::HighResolution);
   EXPECT_FALSE(MakeQtDialogs()->Print(printer, "/data/clinic/SMITH.pdf"));
   EXPECT_EQ(name, "Choose the output file");
+}
+
+// The visits page is printed from the window and written by vorn-cli, where
+// there is no window: the line for the rows that do not fit says only that.
+TEST(VisitsReportTest, SaysHowManyLaterVisitsThePageLeavesOut) {
+  InitItemTable();
+  TClientRecord patient;
+  NewRecord(patient);
+  std::memset(patient.Responses, 'D', ItemCount);
+  ScoreRecord(patient);
+  std::vector<TVisit> visits;
+  for (int day = 1; day <= 60; ++day) visits.push_back({"", patient, TVisitDate{2025, 1 + day / 28, 1 + day % 28}});
+  RecordingCanvas canvas(600);
+  DrawVisitsPage(PaperSurface(canvas, W, H), TVisitsPage{visits, patient, "clinic"});
+  const std::vector<std::string> texts = canvas.Texts();
+  const auto later =
+      std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("... and "); });
+  ASSERT_NE(later, texts.end());
+  EXPECT_TRUE(std::regex_match(*later, std::regex(R"(\.\.\. and [0-9]+ later visits are not shown\.)"))) << *later;
 }
 
 }  // namespace
