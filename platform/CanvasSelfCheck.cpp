@@ -1,15 +1,12 @@
 #include "platform/CanvasSelfCheck.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <QImage>
 #include <QPainter>
-#include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <cstdio>
 #include <utility>
 
+#include "platform/FirstPaintExit.h"
 #include "platform/QtCanvas.h"
 
 namespace vorn {
@@ -175,29 +172,11 @@ void CheckOnce() {
   CheckStoredInk([](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
 }
 
-class TFirstPaintWatcher : public QObject {
- public:
-  explicit TFirstPaintWatcher(QWidget* window) : QObject(window), Window(window) {}
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == Window && event->type() == QEvent::Paint) {
-      // After this paint, once the events already queued have been handled.
-      QTimer::singleShot(0, qApp, &CheckOnce);
-      qApp->removeEventFilter(this);
-      deleteLater();
-    }
-    return false;
-  }
-
- private:
-  QWidget* Window;
-};
-
 }  // namespace
 
 void CheckStoredInkAfterFirstPaint(QWidget* window) {
   QtCanvas::CheckBeforeStoredInk(&CheckOnce);
-  qApp->installEventFilter(new TFirstPaintWatcher(window));
+  AfterFirstPaint(window, &CheckOnce, TAfterPaint::SelfCheck);
 }
 
 }  // namespace vorn

@@ -1,11 +1,6 @@
 #include "shell/Forms.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QGridLayout>
-#include <QPointer>
-#include <QTimer>
-#include <chrono>
 
 #include "entry/ClntEdit.h"
 #include "entry/Page1.h"
@@ -54,28 +49,6 @@ bool IsUserAction(QEvent::Type type) {
 
 namespace {
 
-// Until the later forms are made: queues them after the main window's first
-// paint, and makes them at once before any user action is delivered.
-class TLaterFormsTrigger : public QObject {
- public:
-  using QObject::QObject;
-
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (IsUserAction(event->type())) {
-      CreateLaterForms();
-    } else if (watched == fmWinMain && event->type() == QEvent::Paint && !Queued) {
-      Queued = true;
-      QTimer::singleShot(0, fmWinMain, &CreateLaterForms);
-    }
-    return false;
-  }
-
- private:
-  bool Queued = false;
-};
-
-QPointer<TLaterFormsTrigger> Trigger;
-
 void CreateFirstForms() {
   fmWinMain = new TfmWinMain();
   fmClientInfo = CreatePage<TfmClientInfo>();
@@ -84,11 +57,6 @@ void CreateFirstForms() {
 }  // namespace
 
 void CreateLaterForms() {
-  if (Trigger) {
-    qApp->removeEventFilter(Trigger);
-    Trigger->deleteLater();
-    Trigger = nullptr;
-  }
   if (fmGraphData) return;
   fmAboutScreen = new TfmAboutScreen(fmWinMain);
   fmBatchEntry = CreatePage<TfmBatchEntry>();
@@ -100,19 +68,16 @@ void CreateLaterForms() {
 void CreateForms() {
   CreateFirstForms();
   CreateLaterForms();
+  fmWinMain->OpenStartFilesAfterFirstPaint(StartFilesAtTheLatest);
 }
 
 void CreateFormsForStartUp(std::chrono::milliseconds atTheLatest) {
   CreateFirstForms();
-  Trigger = new TLaterFormsTrigger(fmWinMain);
-  qApp->installEventFilter(Trigger);
-  // A window that is never exposed (started on another workspace, say)
-  // never paints: the forms are made all the same, soon after.
-  QTimer::singleShot(atTheLatest, Trigger, &CreateLaterForms);
+  // The start's files make the later forms before they open.
+  fmWinMain->OpenStartFilesAfterFirstPaint(atTheLatest);
 }
 
 void DestroyForms() {
-  delete Trigger;
   delete fmPrintReport;
   delete fmWinMain;  // owns the pages
   fmPrintReport = nullptr;

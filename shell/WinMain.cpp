@@ -34,6 +34,7 @@
 #include "platform/Announce.h"
 #include "platform/Beep.h"
 #include "platform/Dialogs.h"
+#include "platform/FirstPaintExit.h"
 #include "platform/Guard.h"
 #include "platform/WorkArea.h"
 #include "report/ScorRept.h"
@@ -55,9 +56,8 @@ namespace {
 constexpr int ToolButtonWidth = 25;
 constexpr int ToolButtonHeight = 24;
 constexpr int ToolBarHeight = 33;
-// A window that never paints (shown on another workspace, say) opens the
-// start's files all the same, soon after.
-constexpr std::chrono::seconds StartFilesAtTheLatest(1);
+// How often the start's files look again whether the mouse button is let go.
+constexpr std::chrono::milliseconds ButtonDownRetry(50);
 
 // The tool bar's etched edges at top and bottom.
 class TToolBarPanel : public QWidget {
@@ -392,9 +392,33 @@ void TfmWinMain::FormShow() {
   StatusPanels[1]->clear();
   ShowPage(fmClientInfo);
   ClientInfoButton->setChecked(true);
-  // The window is not kept from painting by the recovery folder or a file.
+}
+
+void TfmWinMain::OpenStartFilesAfterFirstPaint(std::chrono::milliseconds atTheLatest) {
   AwaitingStartFiles = true;
-  QTimer::singleShot(StartFilesAtTheLatest, this, [this] { Guarded([this] { OpenStartFiles(); }); });
+  AfterFirstPaint(
+      this, [this] { Guarded([this] { OpenStartFiles(); }); }, TAfterPaint::StartWork);
+  // A window that never paints (shown on another workspace, say) opens them
+  // all the same, soon after.
+  QTimer::singleShot(atTheLatest, this, [this] { Guarded([this] { OpenStartFiles(); }); });
+}
+
+// A user action before the first paint finds every page at once, and the
+// files once it has been delivered: a question asked in the middle of a press
+// would take its release, and a button held down is let go first.
+void TfmWinMain::OpenStartFilesAfterUserAction() {
+  CreateLaterForms();
+  if (StartFilesQueued) return;
+  StartFilesQueued = true;
+  QTimer::singleShot(0, this, [this] { OpenStartFilesOnceNoButtonIsDown(); });
+}
+
+void TfmWinMain::OpenStartFilesOnceNoButtonIsDown() {
+  if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+    QTimer::singleShot(ButtonDownRetry, this, [this] { OpenStartFilesOnceNoButtonIsDown(); });
+    return;
+  }
+  Guarded([this] { OpenStartFiles(); });
 }
 
 void TfmWinMain::OpenStartFiles() {
@@ -536,11 +560,6 @@ void TfmWinMain::ShowFirstPage() {
 // --- Modified flag and keyboard lock -------------------------------------------
 
 bool TfmWinMain::event(QEvent* event) {
-  // Once this first paint has reached the screen.
-  if (event->type() == QEvent::Paint && AwaitingStartFiles && !StartFilesQueued) {
-    StartFilesQueued = true;
-    QTimer::singleShot(0, this, [this] { Guarded([this] { OpenStartFiles(); }); });
-  }
   if (event->type() == WM_RECORDMODIFIED) {
     ShowModified();
     return true;
@@ -575,8 +594,7 @@ void TfmWinMain::ShowModified() {
 // meant for. A key that a control leaves unhandled travels on to its parent as
 // the same event; that second look is skipped, so each press counts once.
 bool TfmWinMain::eventFilter(QObject* watched, QEvent* event) {
-  // What the user does comes after what the start opens.
-  if (AwaitingStartFiles && IsUserAction(event->type())) Guarded([this] { OpenStartFiles(); });
+  if (AwaitingStartFiles && IsUserAction(event->type())) Guarded([this] { OpenStartFilesAfterUserAction(); });
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     bool propagated = event == PreviewedKey && PreviewedReceiver && PreviewedReceiver->parentWidget() == widget;

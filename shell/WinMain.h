@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <array>
+#include <chrono>
 
 #include "app/CurrentFile.h"
 #include "platform/Dialogs.h"
@@ -54,8 +55,11 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   void OpenCommandLineFile();
   // What a start opens waits for the window's first paint: the recovery
   // copies left by ended runs are offered, then the file named on the command
-  // line opens. True once that is done (a second after the window was shown,
-  // should it never paint; at once when the user acts first).
+  // line opens, the later forms made first. `atTheLatest` is how long a window
+  // that never paints waits for them; a user action before the paint has them
+  // opened once it has been delivered.
+  void OpenStartFilesAfterFirstPaint(std::chrono::milliseconds atTheLatest);
+  // True once that is done.
   bool StartFilesOpened() const { return !AwaitingStartFiles; }
   // Opens a patient file as Load does once its dialog has given the path (a file dropped on the window).
   void OpenPatientFile(const QString& path) { File.Open(path); }
@@ -134,6 +138,8 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   void BringForward();
   void OpenHandedOverFile(const QByteArray& filePath);
   void OpenStartFiles();
+  void OpenStartFilesAfterUserAction();
+  void OpenStartFilesOnceNoButtonIsDown();
 
   QWidget* ToolBar1 = nullptr;
   QWidget* WindowPanel = nullptr;

@@ -105,8 +105,8 @@ int RunProgram(vorn::TSingleInstanceLock& instance) {
   if (instance.Acquired() && !channel.Listen(instance.ChannelPath()))
     std::fprintf(stderr, "vorn: later starts cannot hand their file to this window: the socket \"%s\" cannot be made\n",
                  qPrintable(instance.ChannelPath()));
-  // Off the start-up path: installed first, so that a start measured to its
-  // first paint ends before it.
+  // Off the start-up path: after the first paint, once the start's files are
+  // open; a start measured to its first paint ends before it.
   vorn::CheckStoredInkAfterFirstPaint(vorn::fmWinMain);
   // A measured start is followed by the next, which must find the lock given
   // up as after a normal exit, not left stale.

@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QTest>
 #include <QWidget>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/CanvasSelfCheck.h"
+#include "platform/FirstPaintExit.h"
 #include "platform/QtCanvas.h"
 
 namespace vorn {
@@ -78,7 +80,8 @@ TEST_F(CanvasSelfCheckTest, AgreeingInkIsKeptAndSaysNothing) {
   EXPECT_FALSE(QtCanvas::DrawsDirectly());
 }
 
-// The program's way: queued after the window's first paint, never before it.
+// The program's way: queued after the window's first paint, never before it,
+// and after what the start opens then.
 TEST_F(CanvasSelfCheckTest, TheProgramChecksOnceTheWindowHasFirstPainted) {
   QtCanvas::BreakStoredInkForTesting(TInkKind::Shape);
   QWidget window;
@@ -86,9 +89,37 @@ TEST_F(CanvasSelfCheckTest, TheProgramChecksOnceTheWindowHasFirstPainted) {
   CheckStoredInkAfterFirstPaint(&window);
   QCoreApplication::processEvents();
   EXPECT_FALSE(QtCanvas::DrawsDirectly()) << "checked before the window painted";
+  std::optional<bool> checkedBeforeTheStartWork;
+  AfterFirstPaint(
+      &window, [&] { checkedBeforeTheStartWork = QtCanvas::DrawsDirectly(); }, TAfterPaint::StartWork);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   EXPECT_TRUE(QTest::qWaitFor([] { return QtCanvas::DrawsDirectly(); }, 5000));
+  EXPECT_EQ(checkedBeforeTheStartWork, false) << "the start's work waited for the check";
+}
+
+// What waits for the first paint runs in its turn, whatever order it was
+// arranged in: the user never waits for a check.
+TEST(AfterFirstPaintTest, EachWorkRunsInItsTurnOnceTheWindowHasPainted) {
+  QWidget window;
+  window.resize(200, 100);
+  std::vector<std::string> ran;
+  AfterFirstPaint(
+      &window, [&] { ran.push_back("check"); }, TAfterPaint::SelfCheck);
+  AfterFirstPaint(
+      &window, [&] { ran.push_back("forms"); }, TAfterPaint::StartWork);
+  AfterFirstPaint(
+      &window, [&] { ran.push_back("exit"); }, TAfterPaint::MeasuredExit);
+  AfterFirstPaint(
+      &window, [&] { ran.push_back("files"); }, TAfterPaint::StartWork);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(ran.empty()) << "ran before the window painted";
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 4; }, 5000));
+  EXPECT_EQ(ran, (std::vector<std::string>{"exit", "forms", "files", "check"}));
+  window.update();
+  QTest::qWait(50);
+  EXPECT_EQ(ran.size(), 4u) << "ran again on a later paint";
 }
 
 }  // namespace
