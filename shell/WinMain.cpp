@@ -56,8 +56,6 @@ namespace {
 constexpr int ToolButtonWidth = 25;
 constexpr int ToolButtonHeight = 24;
 constexpr int ToolBarHeight = 33;
-// How often the start's files look again whether the mouse button is let go.
-constexpr std::chrono::milliseconds ButtonDownRetry(50);
 
 // The tool bar's etched edges at top and bottom.
 class TToolBarPanel : public QWidget {
@@ -403,24 +401,6 @@ void TfmWinMain::OpenStartFilesAfterFirstPaint(std::chrono::milliseconds atTheLa
   QTimer::singleShot(atTheLatest, this, [this] { Guarded([this] { OpenStartFiles(); }); });
 }
 
-// A user action before the first paint finds every page at once, and the
-// files once it has been delivered: a question asked in the middle of a press
-// would take its release, and a button held down is let go first.
-void TfmWinMain::OpenStartFilesAfterUserAction() {
-  CreateLaterForms();
-  if (StartFilesQueued) return;
-  StartFilesQueued = true;
-  QTimer::singleShot(0, this, [this] { OpenStartFilesOnceNoButtonIsDown(); });
-}
-
-void TfmWinMain::OpenStartFilesOnceNoButtonIsDown() {
-  if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-    QTimer::singleShot(ButtonDownRetry, this, [this] { OpenStartFilesOnceNoButtonIsDown(); });
-    return;
-  }
-  Guarded([this] { OpenStartFiles(); });
-}
-
 void TfmWinMain::OpenStartFiles() {
   if (!AwaitingStartFiles) return;
   AwaitingStartFiles = false;
@@ -594,7 +574,8 @@ void TfmWinMain::ShowModified() {
 // meant for. A key that a control leaves unhandled travels on to its parent as
 // the same event; that second look is skipped, so each press counts once.
 bool TfmWinMain::eventFilter(QObject* watched, QEvent* event) {
-  if (AwaitingStartFiles && IsUserAction(event->type())) Guarded([this] { OpenStartFilesAfterUserAction(); });
+  // What the user does comes after what the start opens.
+  if (AwaitingStartFiles && IsUserAction(event->type())) Guarded([this] { OpenStartFiles(); });
   if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
     auto* widget = static_cast<QWidget*>(watched);
     bool propagated = event == PreviewedKey && PreviewedReceiver && PreviewedReceiver->parentWidget() == widget;

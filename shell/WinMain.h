@@ -57,7 +57,7 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   // copies left by ended runs are offered, then the file named on the command
   // line opens, the later forms made first. `atTheLatest` is how long a window
   // that never paints waits for them; a user action before the paint has them
-  // opened once it has been delivered.
+  // opened before it is delivered.
   void OpenStartFilesAfterFirstPaint(std::chrono::milliseconds atTheLatest);
   // True once that is done.
   bool StartFilesOpened() const { return !AwaitingStartFiles; }
@@ -138,8 +138,6 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
   void BringForward();
   void OpenHandedOverFile(const QByteArray& filePath);
   void OpenStartFiles();
-  void OpenStartFilesAfterUserAction();
-  void OpenStartFilesOnceNoButtonIsDown();
 
   QWidget* ToolBar1 = nullptr;
   QWidget* WindowPanel = nullptr;
@@ -162,7 +160,6 @@ class TfmWinMain : public QMainWindow, public TFileWindow {
 
   bool Shown = false;
   bool AwaitingStartFiles = false;
-  bool StartFilesQueued = false;
   bool EndingOnSignal = false;
   QElapsedTimer MinimiseRefused;  // since the last refused minimise
   TCurrentFile File;

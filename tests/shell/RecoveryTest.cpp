@@ -217,26 +217,6 @@ TEST_F(RecoveryTest, AStartPaintsBeforeItOffersTheCopyAndThenOpensItsFile) {
   EXPECT_FALSE(HasRecovery());
 }
 
-// A press before the first paint finds every page at once; the copy is
-// offered once the button is let go, not in the middle of the press.
-TEST_F(RecoveryTest, APressBeforeTheFirstPaintHasTheCopyOfferedOnceTheButtonIsLetGo) {
-  EditLoadedFile();
-  fmWinMain->EndOnSignal();
-  EndedWithoutAClose({TModalResult::No});
-  CreateFormsForStartUp(std::chrono::hours(1));
-  fmWinMain->show();
-  auto* button = fmWinMain->findChild<QToolButton*>("DataEntryButton");
-  QTest::mousePress(button, Qt::LeftButton);
-  EXPECT_TRUE(fmGraphData);
-  EXPECT_TRUE(Script->Asked.empty()) << "asked while the button was down";
-  QTest::mouseRelease(button, Qt::LeftButton);
-  EXPECT_TRUE(Script->Asked.empty());
-  ASSERT_TRUE(QTest::qWaitFor([] { return fmWinMain->StartFilesOpened(); }, 5000));
-  ASSERT_EQ(Script->Asked.size(), 1u);
-  EXPECT_TRUE(Script->Asked[0].Text.startsWith("VORN ended before the changes to the patient file \"Smith.VRN\""));
-  EXPECT_FALSE(button->isDown());
-}
-
 // A restore goes on with the file as the ended run knew it: another
 // workstation's save since is asked about, and this copy's open-file mark is
 // on the file again.
